@@ -1,0 +1,30 @@
+// Files, settings and the command line, as the programs use them. Paths are GBK.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text.h"
+
+namespace platform {
+
+// The folder of the program file, without a trailing separator.
+Text program_folder();
+
+bool file_exists(const Text& path);
+
+// The whole file; empty on any failure (and for an empty file).
+std::string read_file(const Text& path);
+
+// Atomic write: a temporary file in the same folder, flushed, renamed over the
+// target. False for an empty path or any failure; the old file is then untouched.
+bool write_file(const Text& path, const std::string& bytes);
+
+// INI item: [section] key=value. Missing file, section or key gives "".
+// Values are at most 10,239 bytes. The file may be UTF-8 or GBK; the result is GBK.
+Text read_ini(const Text& file, const Text& section, const Text& key);
+
+// The program's arguments after its own name, as the runtime split them.
+std::vector<Text> command_line_args();
+
+}  // namespace platform
