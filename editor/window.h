@@ -20,6 +20,9 @@ void open_editor_window();
 // Drops the menus and the window.
 void unload_editor_window();
 
+// Counts window loads, so caches of controls or pane texts can tell a new window.
+int editor_window_generation();
+
 // A control of editor_window by its toolkit name, e.g. editor_control(GBK("图片框2")).
 platform::Control& editor_control(const platform::Text& name);
 
