@@ -1,0 +1,23 @@
+#include "editor/layout_file.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "cipher/layout_cipher.h"
+#include "editor/layout_text.h"
+
+namespace layout {
+
+std::string encrypt_layout_text(std::string_view plain_text, const platform::Text& key_text) {
+  std::vector<uint8_t> bytes(plain_text.begin(), plain_text.end());
+  return encodebin(bytes, key_text, LAYOUT_CIPHER_ALGORITHM);
+}
+
+std::string decrypt_layout_file(std::string_view file_bytes, const platform::Text& key_text) {
+  std::string file_text(text_before_zero(file_bytes));
+  std::vector<uint8_t> plain = decodebin(file_text, key_text, LAYOUT_CIPHER_ALGORITHM);
+  std::string_view plain_view(reinterpret_cast<const char*>(plain.data()), plain.size());
+  return std::string(text_before_zero(plain_view));
+}
+
+}  // namespace layout

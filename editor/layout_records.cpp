@@ -1,0 +1,143 @@
+#include "editor/layout_records.h"
+
+#include <string>
+
+#include "binding/colors.h"
+#include "editor/layout_file.h"
+#include "editor/layout_settings.h"
+#include "editor/model.h"
+#include "editor/window.h"
+#include "platform/files.h"
+
+namespace layout {
+
+namespace {
+
+float as_float(std::string_view number) { return static_cast<float>(text_to_integer(number)); }
+
+// Pane 0 of the status bar: "%s,宽:%d 高:%d".
+platform::Text canvas_status_text(std::string_view path, int32_t width, int32_t height) {
+  platform::Text text(path);
+  text += ',';
+  text += GBK("宽:");
+  text += std::to_string(width);
+  text += ' ';
+  text += GBK("高:");
+  text += std::to_string(height);
+  return text;
+}
+
+}  // namespace
+
+std::string build_layout_text() {
+  std::string text;
+  // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
+  text.reserve(32 + items.size() * 48);
+  append_layout_record(text, {background_path, "", 0, 0, canvas_width, canvas_height});
+  const size_t count = items.size();
+  for (size_t i = 0; i < count; ++i) {
+    const LayoutItem& item = items[i];
+    if (item.rect.width > 0) {
+      append_layout_record(text, {item.image_path, item.text, item.rect.x, item.rect.y,
+                                  item.rect.width, item.rect.height});
+    }
+  }
+  return text;
+}
+
+void remove_all_items() { items.clear(); }
+
+void apply_layout_header(const RecordFields& header) {
+  const std::string_view image_path = header[0];
+  platform::Control& canvas = canvas_box();
+  if (!image_path.empty()) {
+    // The load result is not tested: a background that no longer loads keeps
+    // its path, and the canvas takes the engine's size for texture 0.
+    Texture texture;
+    texture.handle = engine->Texture_Load(platform::Text(image_path));
+    background_sprite->SetTexture(texture);
+    background_sprite->SetTextureRect(0, 0, static_cast<float>(engine->Texture_GetWidth(texture)),
+                                      static_cast<float>(engine->Texture_GetHeight(texture)));
+    background_sprite->SetColor(0xFFFFFFFF);
+    canvas.set_width(engine->Texture_GetWidth(texture));
+    canvas.set_height(engine->Texture_GetHeight(texture));
+    has_background = 1;
+  } else {
+    background_sprite->CreateByHandle(0, 0, 0, 0, 0);
+    has_background = 0;
+    canvas.set_width(text_to_integer(header[4]));
+    canvas.set_height(text_to_integer(header[5]));
+  }
+
+  status_bar().set_pane_text(0, canvas_status_text(image_path, canvas.width(), canvas.height()));
+  platform::Control& hscroll = hscroll_bar();
+  hscroll.set_position(0);
+  hscroll.set_maximum(canvas.width() - hscroll.width());
+  platform::Control& vscroll = vscroll_bar();
+  vscroll.set_position(0);
+  vscroll.set_maximum(canvas.height() - vscroll.height());
+  background_path = platform::Text(image_path);
+  canvas_width = canvas.width();
+  canvas_height = canvas.height();
+}
+
+void load_item_record(const RecordFields& record) {
+  const std::string_view image_path = record[0];
+  LayoutItem item;
+  if (!image_path.empty()) {
+    Texture texture;
+    texture.handle = engine->Texture_Load(platform::Text(image_path));
+    if (texture.handle == 0) return;
+    const int32_t width = engine->Texture_GetWidth(texture);
+    const int32_t height = engine->Texture_GetHeight(texture);
+    build_image_item(item, texture, width, height);
+    // An image item comes back at its image's current size; the record's
+    // width and height are not used.
+    item.rect = {text_to_integer(record[2]), text_to_integer(record[3]), width, height};
+    item.border_hidden = 1;
+    item.is_image = 1;
+    item.image_path = platform::Text(image_path);
+    item.text = platform::Text(record[1]);
+    append_item(item);
+    return;
+  }
+  build_text_item_boxes(item);
+  item.hit_box->SetPoint(as_float(record[2]), as_float(record[3]));
+  item.hit_box->SetWH(as_float(record[4]), as_float(record[5]));
+  finish_text_item(item);
+  item.rect = {text_to_integer(record[2]), text_to_integer(record[3]), text_to_integer(record[4]),
+               text_to_integer(record[5])};
+  item.border_hidden = 0;
+  item.is_image = 0;
+  item.text = platform::Text(record[1]);
+  selected_index = append_item(item);
+}
+
+void load_layout_text(std::string_view plain_text) {
+  bool first = true;
+  for_each_piece(plain_text, RECORD_TERMINATOR, [&](std::string_view record) {
+    const bool is_header = first;
+    first = false;
+    if (auto fields = record_fields(record)) {
+      if (is_header) {
+        apply_layout_header(*fields);
+      } else {
+        load_item_record(*fields);
+      }
+    }
+    return true;
+  });
+}
+
+bool write_layout_file(const platform::Text& path) {
+  return platform::write_file(path, encrypt_layout_text(build_layout_text(), layout_key_text()));
+}
+
+void read_layout_file(const platform::Text& path) {
+  remove_all_items();
+  const std::string file_bytes = platform::read_file(path);
+  if (file_bytes.empty()) return;
+  load_layout_text(decrypt_layout_file(file_bytes, layout_key_text()));
+}
+
+}  // namespace layout

@@ -1,0 +1,38 @@
+// The layout in memory and its plain layout text: building the text from the
+// background and the items, and rebuilding them from a text read back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/layout_text.h"
+#include "platform/text.h"
+
+namespace layout {
+
+// The header record (background path, canvas size), then one record per item
+// whose width is above 0, in list order.
+std::string build_layout_text();
+
+// Destroys every item (its binding objects and texts); nothing else changes.
+void remove_all_items();
+
+// Takes the records in order: record 1, when it has six fields, rebuilds the
+// background, the canvas and the view; every later six-field record adds an
+// item. Other records are skipped.
+void load_layout_text(std::string_view plain_text);
+
+// The two halves of load_layout_text, one record each.
+void apply_layout_header(const RecordFields& header);
+void load_item_record(const RecordFields& record);
+
+// Save: the plain text, encrypted with the key text of the settings, written
+// atomically. False when the file could not be written (the old one is kept).
+bool write_layout_file(const platform::Text& path);
+
+// Open: every item is removed first, then the file is read, decrypted and
+// loaded. A file that cannot be read, or is empty, leaves no items and
+// changes nothing else.
+void read_layout_file(const platform::Text& path);
+
+}  // namespace layout
