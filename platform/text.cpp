@@ -87,7 +87,14 @@ std::string utf8_from_gbk(std::string_view gbk) {
   return to_utf8().convert(gbk);
 }
 
-std::string native_path(std::string_view gbk_path) { return utf8_from_gbk(gbk_path); }
+// The system's code writes Windows separators ("\\System.ini"); after the
+// conversion a backslash can no longer be the trail byte of a GBK character.
+std::string native_path(std::string_view gbk_path) {
+  std::string path = utf8_from_gbk(gbk_path);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
 
 Text system_path(std::string_view native) { return gbk_from_utf8(native); }
 

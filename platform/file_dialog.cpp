@@ -1,0 +1,83 @@
+// The common open/save dialog, on Qt's own dialog so it looks and behaves the
+// same everywhere (and can be driven by tests).
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/internal/controls.h"
+#include "platform/internal/qt_text.h"
+#include "platform/internal/runtime_state.h"
+
+namespace platform::internal {
+namespace {
+
+// "RZ布局文件(*.rzlay)|*.rzlay|All(*.*)|*.*" -> {"RZ布局文件(*.rzlay)", "All(*.*)"};
+// a name that does not end with its patterns in parentheses gets them appended.
+QStringList name_filters(const QString& filter) {
+  QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (patterns.isEmpty()) continue;
+    QString tail = QLatin1Char('(') + patterns + QLatin1Char(')');
+    filters << (name.endsWith(tail) ? name : name + QLatin1Char(' ') + tail);
+  }
+  return filters;
+}
+
+class FileDialogControl : public ControlBase {
+ public:
+  FileDialogControl(QWidget* window, const ControlSpec& spec)
+      : window_(window), default_extension_(spec.default_extension) {}
+
+  void set_dialog_kind(DialogKind kind) override { kind_ = kind; }
+  void set_dialog_title(const Text& title) override { title_ = title; }
+  void set_filter(const Text& filter) override { filter_ = filter; }
+  Text start_folder() override { return start_folder_; }
+  void set_start_folder(const Text& folder) override { start_folder_ = folder; }
+  Text file_name() override { return file_name_; }
+  void set_file_name(const Text& name) override { file_name_ = name; }
+
+  bool show_dialog() override {
+    write_stderr_line("file dialog [" + one_line(utf8_from_gbk(title_)) + "]");
+    QFileDialog dialog(window_, to_qstring(title_));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (kind_ == DialogKind::Save) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);  // asks before replacing a file
+    } else {
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    QStringList filters = name_filters(to_qstring(filter_));
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    QString suffix = to_qstring(default_extension_);
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    if (!start_folder_.empty()) dialog.setDirectory(path_to_qstring(start_folder_));
+    // A name with a folder also opens that folder, as the last choice is offered again.
+    if (!file_name_.empty()) dialog.selectFile(path_to_qstring(file_name_));
+
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    file_name_ = path_from_qstring(chosen.front());
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  Text default_extension_;
+  DialogKind kind_ = DialogKind::Open;
+  Text title_, filter_, start_folder_, file_name_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlBase> make_file_dialog(const ControlSpec& spec, QWidget* window) {
+  return std::make_unique<FileDialogControl>(window, spec);
+}
+
+}  // namespace platform::internal

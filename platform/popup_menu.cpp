@@ -1,0 +1,68 @@
+// Popup menus: shown at the cursor + (3, 3); the chosen command is queued so
+// it runs after the handler that showed the menu has returned.
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
+#include <map>
+
+#include "platform/forms.h"
+#include "platform/internal/controls.h"
+#include "platform/internal/qt_text.h"
+#include "platform/internal/runtime_state.h"
+
+namespace platform {
+namespace {
+
+class PopupMenuImpl : public PopupMenu {
+ public:
+  PopupMenuImpl(QWidget* owner, const Text& name) : menu_(new QMenu(owner)), name_(name) {
+    menu_->setObjectName(to_qstring(name));
+  }
+  ~PopupMenuImpl() override { delete menu_; }
+
+  void add_entry(const Text& name, const Text& caption, Handler command) override {
+    QAction* action = menu_->addAction(to_qstring(caption));
+    action->setObjectName(to_qstring(name));
+    entries_[name] = {action, std::move(command)};
+  }
+  void add_separator() override { menu_->addSeparator(); }
+  Text caption(const Text& entry_name) override {
+    auto found = entries_.find(entry_name);
+    return found == entries_.end() ? "" : from_qstring(found->second.action->text());
+  }
+  void set_caption(const Text& entry_name, const Text& caption) override {
+    auto found = entries_.find(entry_name);
+    if (found != entries_.end()) found->second.action->setText(to_qstring(caption));
+  }
+
+  void popup() override {
+    internal::write_stderr_line("popup menu [" + internal::one_line(utf8_from_gbk(name_)) + "]");
+    QAction* chosen = menu_->exec(QCursor::pos() + QPoint(3, 3));
+    if (!chosen) return;
+    for (auto& [name, entry] : entries_) {
+      if (entry.action != chosen || !entry.command) continue;
+      Handler command = entry.command;
+      QTimer::singleShot(0, qApp, [command] { command(); });
+      return;
+    }
+  }
+
+ private:
+  struct Entry {
+    QAction* action;
+    Handler command;
+  };
+  QMenu* menu_;
+  Text name_;
+  std::map<Text, Entry> entries_;
+};
+
+}  // namespace
+
+std::unique_ptr<PopupMenu> PopupMenu::create(Form& owner, const Text& name) {
+  return std::make_unique<PopupMenuImpl>(internal::form_window(owner), name);
+}
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+// Windows user and system functions over X11 and /proc.
+#include "platform/winapi.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/forms.h"
+#include "platform/internal/x11_display.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+using internal::x_display;
+
+// Windows virtual key -> X keysym (0 = unknown). Letters and digits map directly.
+KeySym keysym_for(int32_t vk) {
+  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
+  if (vk >= 0x70 && vk <= 0x7B) return XK_F1 + (vk - 0x70);
+  switch (vk) {
+    case 0x08: return XK_BackSpace;
+    case 0x09: return XK_Tab;
+    case 0x0D: return XK_Return;
+    case 0x10: case 0xA0: return XK_Shift_L;
+    case 0x11: case 0xA2: return XK_Control_L;
+    case 0x12: case 0xA4: return XK_Alt_L;
+    case 0xA1: return XK_Shift_R;
+    case 0xA3: return XK_Control_R;
+    case 0xA5: return XK_Alt_R;
+    case 0x13: return XK_Pause;
+    case 0x14: return XK_Caps_Lock;
+    case 0x1B: return XK_Escape;
+    case 0x20: return XK_space;
+    case 0x21: return XK_Prior;
+    case 0x22: return XK_Next;
+    case 0x23: return XK_End;
+    case 0x24: return XK_Home;
+    case 0x25: return XK_Left;
+    case 0x26: return XK_Up;
+    case 0x27: return XK_Right;
+    case 0x28: return XK_Down;
+    case 0x2D: return XK_Insert;
+    case 0x2E: return XK_Delete;
+    case 0x6A: return XK_KP_Multiply;
+    case 0x6B: return XK_KP_Add;
+    case 0x6D: return XK_KP_Subtract;
+    case 0x6E: return XK_KP_Decimal;
+    case 0x6F: return XK_KP_Divide;
+    default: return 0;
+  }
+}
+
+// The right-hand twin of a generic modifier key, also counted as "held".
+KeySym twin_for(int32_t vk) {
+  switch (vk) {
+    case 0x10: return XK_Shift_R;
+    case 0x11: return XK_Control_R;
+    case 0x12: return XK_Alt_R;
+    default: return 0;
+  }
+}
+
+bool key_down(Display* dpy, const char keys[32], KeySym sym) {
+  if (sym == 0) return false;
+  KeyCode code = XKeysymToKeycode(dpy, sym);
+  return code != 0 && (keys[code / 8] & (1 << (code % 8)));
+}
+
+// _NET_WM_PID of the window or its nearest ancestor that has one; 0 if none.
+uint32_t owner_pid(Display* dpy, Window window) {
+  Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
+  Window current = window;
+  for (int depth = 0; depth < 64 && current != 0; ++depth) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, current, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      uint32_t pid = (format == 32 && count == 1) ? static_cast<uint32_t>(*reinterpret_cast<unsigned long*>(data)) : 0;
+      XFree(data);
+      if (pid != 0) return pid;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, current, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root) break;
+    current = parent;
+  }
+  return 0;
+}
+
+// A field of /proc/PID/status in kB ("VmRSS:"), -1 when missing.
+long status_kb(const std::string& text, const char* field) {
+  size_t at = text.find(field);
+  if (at == std::string::npos) return -1;
+  return std::strtol(text.c_str() + at + std::char_traits<char>::length(field), nullptr, 10);
+}
+
+uint32_t clamp_bytes(long kb) {
+  if (kb <= 0) return 0;
+  unsigned long long bytes = static_cast<unsigned long long>(kb) * 1024;
+  return static_cast<uint32_t>(std::min<unsigned long long>(bytes, UINT32_MAX));
+}
+
+}  // namespace
+
+bool GetCursorPos(POINT* point) {
+  Display* dpy = x_display();
+  if (!dpy || !point) return false;
+  Window root = 0, child = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy, &mask))
+    return false;
+  point->x = rx;
+  point->y = ry;
+  return true;
+}
+
+HWND WindowFromPoint(POINT point) {
+  Display* dpy = x_display();
+  if (!dpy) return 0;
+  Window root = DefaultRootWindow(dpy);
+  Window current = root;
+  // Descend through the mapped child that contains the point, as deep as it goes.
+  for (int depth = 0; depth < 64; ++depth) {
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(dpy, root, current, point.x, point.y, &x, &y, &child)) return 0;
+    if (child == 0) break;
+    current = child;
+  }
+  return current == root ? 0 : static_cast<HWND>(current);
+}
+
+int16_t GetAsyncKeyState(int32_t virtual_key) {
+  Display* dpy = x_display();
+  if (!dpy) return 0;
+  bool down = false;
+  if (virtual_key >= 1 && virtual_key <= 6 && virtual_key != 3) {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    unsigned int wanted = virtual_key == 1 ? Button1Mask
+                          : virtual_key == 2 ? Button3Mask
+                          : virtual_key == 4 ? Button2Mask
+                          : virtual_key == 5 ? Button4Mask
+                                             : Button5Mask;
+    down = (mask & wanted) != 0;
+  } else {
+    char keys[32] = {};
+    XQueryKeymap(dpy, keys);
+    down = key_down(dpy, keys, keysym_for(virtual_key)) || key_down(dpy, keys, twin_for(virtual_key));
+  }
+  return down ? static_cast<int16_t>(0x8000) : 0;
+}
+
+HWND GetActiveWindow() {
+  if (!QApplication::instance()) return 0;
+  QWidget* active = QApplication::activeWindow();
+  if (active) return static_cast<HWND>(active->winId());
+  // Without a window manager Qt may not have been told; ask the server who has the focus.
+  Display* dpy = x_display();
+  if (!dpy) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->internalWinId() != 0 && w->internalWinId() == focus)
+      return static_cast<HWND>(focus);
+  }
+  return 0;
+}
+
+int32_t MessageBoxA(HWND, const Text& text, const Text& caption, uint32_t flags) {
+  return message_box(text, flags, caption);
+}
+
+uint32_t GetWindowThreadProcessId(HWND window, uint32_t* process_id) {
+  Display* dpy = x_display();
+  uint32_t pid = (dpy && window) ? owner_pid(dpy, window) : 0;
+  if (process_id) *process_id = pid;
+  return pid;  // no thread ids here; the pid stands in, 0 for failure
+}
+
+HANDLE OpenProcess(uint32_t, bool, uint32_t process_id) {
+  if (process_id == 0) return 0;
+  struct stat st;
+  std::string dir = "/proc/" + std::to_string(process_id);
+  if (::stat(dir.c_str(), &st) != 0) return 0;
+  return static_cast<HANDLE>(process_id);
+}
+
+bool GetProcessMemoryInfo(HANDLE process, PROCESS_MEMORY_COUNTERS* counters, uint32_t size) {
+  if (process <= 0 || !counters || size < sizeof(PROCESS_MEMORY_COUNTERS)) return false;
+  std::ifstream file("/proc/" + std::to_string(process) + "/status");
+  if (!file) return false;
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  std::string status = buffer.str();
+  long rss = status_kb(status, "VmRSS:");
+  if (rss < 0) return false;
+  counters->cb = sizeof(PROCESS_MEMORY_COUNTERS);
+  counters->WorkingSetSize = clamp_bytes(rss);
+  counters->PeakWorkingSetSize = clamp_bytes(status_kb(status, "VmHWM:"));
+  counters->PagefileUsage = clamp_bytes(status_kb(status, "VmSwap:"));
+  counters->PeakPagefileUsage = counters->PagefileUsage;
+  return true;
+}
+
+bool CloseHandle(HANDLE handle) { return handle > 0; }
+
+bool open_url(const Text& address) {
+  // An address never passes for an option of the opener.
+  if (address.empty() || address.front() == '-') return false;
+  std::string url = utf8_from_gbk(address);
+  char program[] = "xdg-open";
+  char* argv[] = {program, url.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  // Reap the opener so it leaves no zombie; it usually ends at once.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace platform
