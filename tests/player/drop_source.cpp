@@ -1,7 +1,8 @@
 // Test helper: a small window that drags the files named on its command line
 // (XDND, as a file manager would) once the left button goes down on it.
 //   drop_source X Y FILE...   window "drop source" at (X, Y), 60 x 60
-// Prints "dropped" or "not dropped" when the drag ends, then exits.
+// Prints "dropped" or "not dropped" when the drag ends. It stays a few seconds
+// more: the target fetches the dropped data from the source after the drop.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -29,7 +30,7 @@ class DropSource : public QWidget {
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     std::printf(action == Qt::IgnoreAction ? "not dropped\n" : "dropped\n");
     std::fflush(stdout);
-    QTimer::singleShot(0, qApp, &QApplication::quit);
+    QTimer::singleShot(3000, qApp, &QApplication::quit);
   }
 
  private:

@@ -144,6 +144,7 @@ TuneletSession::TuneletSession(const StartOptions& options)
 }
 
 TuneletSession::~TuneletSession() {
+  end_drop_source();
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   const auto deadline = Clock::now() + std::chrono::seconds(3);
@@ -234,8 +235,10 @@ bool TuneletSession::drop_files(const std::vector<std::string>& paths) {
   constexpr int kSourceX = 700, kSourceY = 500;
   std::vector<std::string> argv{DROP_SOURCE_PATH, std::to_string(kSourceX), std::to_string(kSourceY)};
   argv.insert(argv.end(), paths.begin(), paths.end());
+  end_drop_source();
   int out;
   const pid_t helper = spawn(argv, &out);
+  drop_source_ = helper;
   bool dropped = false;
   if (read_line(out, std::chrono::seconds(10)) == "ready") {
     const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -257,10 +260,17 @@ bool TuneletSession::drop_files(const std::vector<std::string>& paths) {
     dropped = read_line(out, std::chrono::seconds(5)) == "dropped";
   }
   close(out);
-  kill(helper, SIGTERM);
-  int status;
-  waitpid(helper, &status, 0);
   return dropped;
+}
+
+// The helper serves the dropped data for a while after the drop; it is ended
+// before the next drop and with the session.
+void TuneletSession::end_drop_source() {
+  if (drop_source_ <= 0) return;
+  kill(drop_source_, SIGTERM);
+  int status;
+  waitpid(drop_source_, &status, 0);
+  drop_source_ = -1;
 }
 
 std::string TuneletSession::stderr_text() const {

@@ -72,7 +72,10 @@ class TuneletSession {
   const TempFolder& folder() const { return folder_; }
 
  private:
+  void end_drop_source();
+
   TempFolder folder_;
+  pid_t drop_source_ = -1;
   std::string probe_socket_;
   std::string stderr_path_;
   pid_t pid_ = -1;
