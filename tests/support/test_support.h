@@ -1,0 +1,10 @@
+// Everything the end-to-end tests use: child programs, X input, windows,
+// screen pixels, the clipboard, file drops, temporary folders.
+#pragma once
+
+#include "child_process.h"
+#include "drag_drop.h"
+#include "temp_folder.h"
+#include "x_input.h"
+#include "x_screen.h"
+#include "x_windows.h"

@@ -1,0 +1,28 @@
+// Real X input through XTest, as a user would give it. Every call waits until
+// the server has handled the event.
+#pragma once
+
+#include <string>
+
+namespace test_support {
+
+// Moves the pointer to a screen point.
+void move_pointer(int x, int y);
+// Presses / releases a pointer button (1 left, 2 middle, 3 right).
+void press_button(int button);
+void release_button(int button);
+// Press and release, with the pointer where it is.
+void click(int button);
+// Moves to (x, y), then clicks.
+void click_at(int x, int y, int button = 1);
+// Presses / releases a key by its X keysym name ("Return", "Down", "a", "Escape").
+void press_key(const std::string& keysym_name);
+void release_key(const std::string& keysym_name);
+// Presses and releases each key of a blank-separated list ("Down Down Return").
+void keys(const std::string& keysym_names);
+// Types UTF-8 text (any characters) with xdotool, which maps missing keysyms itself.
+bool type_text(const std::string& utf8_text);
+// Sleeps ms milliseconds, so the program under test can react.
+void pause_ms(int ms);
+
+}  // namespace test_support
