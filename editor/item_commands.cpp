@@ -4,7 +4,7 @@
 
 #include "binding/colors.h"
 #include "editor/model.h"
-#include "editor/settings.h"
+#include "binding/home_page.h"
 #include "editor/window.h"
 #include "platform/forms.h"
 #include "platform/winapi.h"

@@ -3,7 +3,7 @@
 #include "editor/canvas.h"
 #include "editor/item_commands.h"
 #include "editor/layout_commands.h"
-#include "editor/settings.h"
+#include "binding/home_page.h"
 #include "editor/tick.h"
 #include "platform/runtime.h"
 
