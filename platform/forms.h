@@ -30,28 +30,30 @@ enum class ControlKind {
 using Handler = std::function<void()>;
 using TextHandler = std::function<void(const Text&)>;
 
+// Every member has an initializer, so a table written with designated
+// initializers may leave any of them out without a warning.
 struct ControlSpec {
-  Text name;
-  ControlKind kind;
-  Text parent;  // "" = the window's client area
+  Text name{};
+  ControlKind kind{};
+  Text parent{};  // "" = the window's client area
   int32_t x = 0, y = 0, width = 0, height = 0;
-  Text caption;
+  Text caption{};
   bool hidden = false;
   bool disabled = false;
   int32_t minimum = 0, maximum = 0, position = 0;  // scroll bars, sliders
   int32_t interval_ms = 0;                          // timers (running from load)
-  std::vector<int32_t> pane_widths;                 // status bar
-  Text default_extension;                           // file dialog
-  Handler on_event;     // scroll/slider position changed, button clicked, timer
-  TextHandler on_text;  // drop target: got file
+  std::vector<int32_t> pane_widths{};               // status bar
+  Text default_extension{};                         // file dialog
+  Handler on_event{};   // scroll/slider position changed, button clicked, timer
+  TextHandler on_text{};  // drop target: got file
 };
 
 struct FormSpec {
-  Text title;
+  Text title{};
   int32_t x = 0, y = 0, outer_width = 0, outer_height = 0;
-  std::vector<ControlSpec> controls;
-  Handler on_created;  // raised by Form::open, after the controls exist, before the loop
-  Handler on_resized;  // after every change of the client size, the first sizing included
+  std::vector<ControlSpec> controls{};
+  Handler on_created{};  // raised by Form::open, after the controls exist, before the loop
+  Handler on_resized{};  // after every change of the client size, the first sizing included
 };
 
 enum class DialogKind { Open, Save };

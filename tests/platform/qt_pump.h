@@ -1,0 +1,28 @@
+// Turning the toolkit's event loop while a test waits.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+
+namespace platform_test {
+
+inline void pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+
+// Pumps events until done() or timeout_ms; returns done().
+inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < timeout_ms) {
+    pump();
+    QThread::msleep(2);
+  }
+  return done();
+}
+
+inline void pump_for(int ms) {
+  pump_until([] { return false; }, ms);
+}
+
+}  // namespace platform_test
