@@ -1,0 +1,101 @@
+// The model's rules that need no window: where the handles go, and which item
+// an index names after the list shrinks.
+#include <gtest/gtest.h>
+
+#include "editor/item_commands.h"
+#include "editor/model.h"
+#include "editor/tick.h"
+
+namespace {
+
+TEST(HandlePositions, CentreEachHandleOnItsEdgeOrCornerRoundingHalvesDown) {
+  struct Case {
+    ItemRect rect;
+    float expected[16];  // top, bottom, left, right, then the four corners (x, y each)
+  };
+  const Case cases[] = {
+      {{10, 20, 5, 7}, {9, 17, 9, 24, 7, 20, 12, 20, 7, 17, 7, 24, 12, 17, 12, 24}},
+      {{-10, 0, 5, 4}, {-11, -3, -11, 1, -13, -1, -8, -1, -13, -3, -13, 1, -8, -3, -8, 1}},
+      {{100, 50, 20, 40}, {107, 47, 107, 87, 97, 67, 117, 67, 97, 47, 97, 87, 117, 47, 117, 87}},
+      {{0, -7, 1, -3}, {-3, -10, -3, -13, -3, -12, -2, -12, -3, -10, -3, -13, -2, -10, -2, -13}},
+  };
+  for (const Case& c : cases) {
+    const HandlePositions p = handle_positions(c.rect);
+    const float got[16] = {p.top_x,         p.top_y,         p.bottom_x,       p.bottom_y,
+                           p.left_x,        p.left_y,        p.right_x,        p.right_y,
+                           p.top_left_x,    p.top_left_y,    p.bottom_left_x,  p.bottom_left_y,
+                           p.top_right_x,   p.top_right_y,   p.bottom_right_x, p.bottom_right_y};
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(got[i], c.expected[i]) << "rect " << c.rect.x << "," << c.rect.y << ","
+                                       << c.rect.width << "," << c.rect.height << " value " << i;
+    }
+  }
+}
+
+class ItemList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    items.clear();
+    for (const char* text : {"A", "B", "C"}) {
+      LayoutItem item;
+      item.text = text;
+      append_item(item);
+    }
+  }
+  void TearDown() override {
+    items.clear();
+    selected_index = 0;
+  }
+  std::string texts() {
+    std::string s;
+    for (const LayoutItem& item : items) s += item.text;
+    return s;
+  }
+};
+
+TEST_F(ItemList, DeleteKeepsTheOrderAndLeavesTheIndexWhereItWas) {
+  selected_index = 2;
+  delete_item();
+  EXPECT_EQ(texts(), "AC");
+  EXPECT_EQ(selected_index, 2);
+  EXPECT_EQ(selected_item()->text, "C");  // the item that moved up
+}
+
+TEST_F(ItemList, AnIndexPastTheEndNamesNoItemAndCommandsIgnoreIt) {
+  selected_index = 3;
+  delete_item();
+  EXPECT_EQ(texts(), "AB");
+  EXPECT_EQ(selected_index, 3);
+  EXPECT_EQ(selected_item(), nullptr);
+  for (int32_t index : {0, -1, 3, 4}) {
+    selected_index = index;
+    delete_item();
+    toggle_item_blend();
+    clear_item_sprite();
+    toggle_item_border();
+    copy_item_rect();
+    EXPECT_EQ(texts(), "AB") << index;
+    for (const LayoutItem& item : items) {
+      EXPECT_EQ(item.blend_multiply, 0);
+      EXPECT_EQ(item.border_hidden, 0);
+    }
+  }
+}
+
+TEST_F(ItemList, ACopiedRecordNamesTheSameEngineObjectsThroughItsOwnBindingObjects) {
+  items[0].hit_box->handle = 11;
+  items[0].sprite->handle = 12;
+  items[0].sprite->hit_box.handle = 13;
+  items[0].handle_bottom_right->handle = 14;
+  items[0].rect = {1, 2, 3, 4};
+  const LayoutItem copy = items[0];
+  EXPECT_NE(copy.hit_box.get(), items[0].hit_box.get());
+  EXPECT_EQ(copy.hit_box->handle, 11u);
+  EXPECT_EQ(copy.sprite->handle, 12u);
+  EXPECT_EQ(copy.sprite->hit_box.handle, 13u);
+  EXPECT_EQ(copy.handle_bottom_right->handle, 14u);
+  EXPECT_EQ(copy.rect.height, 4);
+  EXPECT_EQ(copy.text, "A");
+}
+
+}  // namespace
