@@ -5,7 +5,6 @@
 
 using plexa_call::engine_text;
 
-
 namespace {
 // Index 0 stands for every index (-1).
 int32_t engine_index(int32_t index) { return index == 0 ? -1 : index; }

@@ -11,7 +11,6 @@
 
 using plexa_call::engine_text;
 
-
 namespace {
 
 const platform::Text& default_title() {
