@@ -1,0 +1,131 @@
+// Resource packs: zip files searched, in the order attached, before the disk.
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "gbk.h"
+#include "mixer.h"
+#include "textures.h"
+
+namespace plexa {
+
+namespace {
+
+struct Pack {
+  zip_t* archive = nullptr;
+  std::string password;
+};
+
+struct Resources {
+  std::vector<Pack> packs;
+  std::vector<uint8_t> last;  // what Resource_Load_e returned, kept until the next load
+};
+
+Resources& resources() {
+  static Resources instance;
+  return instance;
+}
+
+// Names in packs use '/'; callers may write Windows-style '\'.
+std::string pack_name(const std::string& name) {
+  std::string result = name;
+  for (char& c : result)
+    if (c == '\\') c = '/';
+  return result;
+}
+
+bool read_from_pack(const Pack& pack, const std::string& name, std::vector<uint8_t>& out) {
+  zip_int64_t index = zip_name_locate(pack.archive, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) return false;
+  zip_stat_t stat;
+  if (zip_stat_index(pack.archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+      stat.size > (1u << 30))
+    return false;
+  zip_file_t* file = pack.password.empty()
+                         ? zip_fopen_index(pack.archive, index, 0)
+                         : zip_fopen_index_encrypted(pack.archive, index, 0, pack.password.c_str());
+  if (!file) return false;
+  out.resize(stat.size);
+  const zip_int64_t read = zip_fread(file, out.data(), stat.size);
+  zip_fclose(file);
+  return read == static_cast<zip_int64_t>(stat.size);
+}
+
+bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+bool read_resource(const char* gbk_name, std::vector<uint8_t>& out) {
+  if (!gbk_name || !*gbk_name) return false;
+  const std::string utf8 = native_path(gbk_name);
+  for (const Pack& pack : resources().packs) {
+    if (read_from_pack(pack, pack_name(utf8), out)) return true;
+    if (read_from_pack(pack, pack_name(gbk_name), out)) return true;  // names stored as GBK
+  }
+  return read_file(utf8, out);
+}
+
+void resources_close() {
+  for (Pack& pack : resources().packs) zip_discard(pack.archive);
+  resources().packs.clear();
+  resources().last.clear();
+  resources().last.shrink_to_fit();
+}
+
+}  // namespace plexa
+
+using namespace plexa;
+
+extern "C" {
+
+int32_t Resource_AttachPack_e(EngineHandle e, const char* file, const char* password) {
+  if (!engine_for(e) || !file || !*file) return 0;
+  int error = 0;
+  zip_t* archive = zip_open(native_path(file).c_str(), ZIP_RDONLY, &error);
+  if (!archive) return 0;
+  resources().packs.push_back({archive, password ? password : ""});
+  return 1;
+}
+
+void Resource_RemoveAllPacks_e(EngineHandle e) {
+  if (!engine_for(e)) return;
+  for (Pack& pack : resources().packs) zip_discard(pack.archive);
+  resources().packs.clear();
+}
+
+void* Resource_Load_e(EngineHandle e, const char* name, uint32_t* size) {
+  if (size) *size = 0;
+  if (!engine_for(e)) return nullptr;
+  std::vector<uint8_t>& last = resources().last;
+  if (!read_resource(name, last)) return nullptr;
+  if (size) *size = static_cast<uint32_t>(last.size());
+  last.push_back(0);  // so a text can be read in place; not counted
+  return last.data();
+}
+
+const char* Resource_Load_txt(EngineHandle e, const char* name) {
+  return static_cast<const char*>(Resource_Load_e(e, name, nullptr));
+}
+
+EffectHandle Resource_Load_Effect(EngineHandle e, const char* name) {
+  if (!engine_for(e)) return 0;
+  std::vector<uint8_t> bytes;
+  if (!read_resource(name, bytes)) return 0;
+  return effect_from_bytes(bytes.data(), bytes.size());
+}
+
+}  // extern "C"

@@ -1,0 +1,317 @@
+// Scenes: Gfx_BeginScene_e .. Gfx_EndScene_e record draw calls, the end of the
+// scene draws them into the screen or into a render target.
+#include "scene.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine.h"
+#include "handle_table.h"
+#include "textures.h"
+
+namespace plexa {
+
+namespace {
+
+struct Target {
+  uint32_t texture = 0;
+  SDL_Renderer* renderer = nullptr;
+  ~Target() {
+    if (renderer) {
+      forget_renderer(renderer);
+      SDL_DestroyRenderer(renderer);
+    }
+  }
+};
+
+using TargetTable = HandleTable<Target, HandleKind::Target>;
+
+TargetTable& targets() {
+  static TargetTable instance;
+  return instance;
+}
+
+struct Transform {
+  bool identity = true;
+  float cx = 0, cy = 0, dx = 0, dy = 0, cos_r = 1, sin_r = 0, hscale = 1, vscale = 1;
+  void apply(float& x, float& y) const {
+    if (identity) return;
+    const float sx = (x - cx) * hscale, sy = (y - cy) * vscale;
+    x = sx * cos_r - sy * sin_r + cx + dx;
+    y = sx * sin_r + sy * cos_r + cy + dy;
+  }
+};
+
+struct Recorder {
+  bool active = false;
+  uint32_t target = 0;  // 0: the screen
+  IntRect area;         // the target's pixels
+  Transform transform;
+  std::vector<DrawCall> calls;
+};
+
+Recorder& recorder() {
+  static Recorder instance;
+  return instance;
+}
+
+IntRect bounds_of(const float* x, const float* y, int n, float pad) {
+  float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min(x0, x[i]);
+    x1 = std::max(x1, x[i]);
+    y0 = std::min(y0, y[i]);
+    y1 = std::max(y1, y[i]);
+  }
+  auto clamp_int = [](float f) { return static_cast<int32_t>(std::clamp(f, -1e8f, 1e8f)); };
+  // NaN coordinates draw nothing.
+  if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1)) return {};
+  IntRect r{clamp_int(std::floor(x0 - pad)), clamp_int(std::floor(y0 - pad)),
+            clamp_int(std::ceil(x1 + pad)) + 1, clamp_int(std::ceil(y1 + pad)) + 1};
+  return intersect(r, recorder().area);
+}
+
+uint32_t version_of(uint32_t texture) {
+  Texture* t = find_texture(texture);
+  return t ? t->version : 0;
+}
+
+void push(DrawCall& call) {
+  if (call.bounds.empty() && call.kind != DrawKind::Fill) return;
+  recorder().calls.push_back(call);
+}
+
+}  // namespace
+
+bool scene_active() { return recorder().active; }
+
+void record_quad(uint32_t texture, const float x[4], const float y[4], const float u[4],
+                 const float v[4], const uint32_t color[4], int blend) {
+  Recorder& rec = recorder();
+  if (!rec.active) return;
+  DrawCall call;
+  call.kind = DrawKind::Quad;
+  call.blend = static_cast<uint8_t>(blend & 7);
+  call.texture = texture;
+  call.texture_version = version_of(texture);
+  for (int i = 0; i < 4; ++i) {
+    call.x[i] = x[i];
+    call.y[i] = y[i];
+    rec.transform.apply(call.x[i], call.y[i]);
+    call.u[i] = texture ? u[i] : 0;
+    call.v[i] = texture ? v[i] : 0;
+    call.color[i] = color[i];
+  }
+  const float width = std::max({call.x[0], call.x[1], call.x[2], call.x[3]}) -
+                      std::min({call.x[0], call.x[1], call.x[2], call.x[3]});
+  const float height = std::max({call.y[0], call.y[1], call.y[2], call.y[3]}) -
+                       std::min({call.y[0], call.y[1], call.y[2], call.y[3]});
+  if (!(width > 0) || !(height > 0)) return;  // nothing to cover
+  call.uniform_color = color[0] == color[1] && color[0] == color[2] && color[0] == color[3];
+  const float* px = call.x;
+  const float* py = call.y;
+  call.axis_aligned = px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3] &&
+                      px[0] < px[1] && py[0] < py[3] && call.u[0] == call.u[3] &&
+                      call.u[1] == call.u[2] && call.v[0] == call.v[1] && call.v[2] == call.v[3] &&
+                      (!texture || (call.u[0] < call.u[1] && call.v[0] < call.v[3]));
+  call.bounds = bounds_of(call.x, call.y, 4, 0);
+  push(call);
+}
+
+void record_triangle(uint32_t texture, const float x[3], const float y[3], const float u[3],
+                     const float v[3], const uint32_t color[3], int blend) {
+  Recorder& rec = recorder();
+  if (!rec.active) return;
+  DrawCall call;
+  call.kind = DrawKind::Triangle;
+  call.blend = static_cast<uint8_t>(blend & 7);
+  call.texture = texture;
+  call.texture_version = version_of(texture);
+  for (int i = 0; i < 3; ++i) {
+    call.x[i] = x[i];
+    call.y[i] = y[i];
+    rec.transform.apply(call.x[i], call.y[i]);
+    call.u[i] = texture ? u[i] : 0;
+    call.v[i] = texture ? v[i] : 0;
+    call.color[i] = color[i];
+  }
+  call.bounds = bounds_of(call.x, call.y, 3, 0);
+  push(call);
+}
+
+void record_line(float x1, float y1, float x2, float y2, uint32_t color) {
+  Recorder& rec = recorder();
+  if (!rec.active) return;
+  DrawCall call;
+  call.kind = DrawKind::Line;
+  call.x[0] = x1, call.y[0] = y1, call.x[1] = x2, call.y[1] = y2;
+  rec.transform.apply(call.x[0], call.y[0]);
+  rec.transform.apply(call.x[1], call.y[1]);
+  call.color[0] = color;
+  call.bounds = bounds_of(call.x, call.y, 2, 1);
+  push(call);
+}
+
+void record_outline(float x0, float y0, float x1, float y1, uint32_t color) {
+  Recorder& rec = recorder();
+  if (!rec.active) return;
+  DrawCall call;
+  call.kind = DrawKind::Outline;
+  call.x[0] = std::floor(std::min(x0, x1));
+  call.x[1] = std::floor(std::max(x0, x1));
+  call.y[0] = std::floor(std::min(y0, y1));
+  call.y[1] = std::floor(std::max(y0, y1));
+  if (call.x[1] <= call.x[0] || call.y[1] <= call.y[0]) return;
+  call.color[0] = color;
+  call.bounds = bounds_of(call.x, call.y, 2, 0);
+  push(call);
+}
+
+void scene_reset() {
+  Recorder& rec = recorder();
+  rec.active = false;
+  rec.calls.clear();
+  targets().clear();
+}
+
+}  // namespace plexa
+
+using namespace plexa;
+
+extern "C" {
+
+int32_t Gfx_BeginScene_e(EngineHandle e, TargetHandle target) {
+  Engine* engine = engine_for(e);
+  Recorder& rec = recorder();
+  if (!engine || !engine->initiated || rec.active) return 0;
+  if (target) {
+    Target* t = targets().get(target);
+    Texture* texture = t ? find_texture(t->texture) : nullptr;
+    if (!texture) return 0;
+    rec.area = {0, 0, texture->width(), texture->height()};
+  } else {
+    rec.area = {0, 0, engine->states.width, engine->states.height};
+  }
+  rec.active = true;
+  rec.target = target;
+  rec.transform = {};
+  rec.calls.clear();
+  return 1;
+}
+
+void Gfx_EndScene_e(EngineHandle e) {
+  Engine* engine = engine_for(e);
+  Recorder& rec = recorder();
+  if (!engine || !rec.active) return;
+  rec.active = false;
+  if (rec.target == 0) {
+    canvas_end_frame(rec.calls);
+    if (!engine->in_start_loop) timer_frame();
+    return;
+  }
+  Target* t = targets().get(rec.target);
+  Texture* texture = t ? find_texture(t->texture) : nullptr;
+  if (texture) {
+    if (!t->renderer) t->renderer = SDL_CreateSoftwareRenderer(texture->pixels);
+    if (t->renderer) rasterize(t->renderer, rec.calls, rec.area, false);
+    ++texture->version;
+  }
+  rec.calls.clear();
+}
+
+void Gfx_Clear_e(EngineHandle e, uint32_t color) {
+  Recorder& rec = recorder();
+  if (!engine_for(e) || !rec.active) return;
+  // A clear hides everything drawn before it in this scene.
+  rec.calls.clear();
+  DrawCall call;
+  call.kind = DrawKind::Fill;
+  call.color[0] = color;
+  call.bounds = rec.area;
+  rec.calls.push_back(call);
+}
+
+void Gfx_RenderLine_e(EngineHandle e, float x1, float y1, float x2, float y2, uint32_t color, float) {
+  if (engine_for(e)) record_line(x1, y1, x2, y2, color);
+}
+
+void Draw_Circle_e(EngineHandle e, float x, float y, float radius, uint32_t color, int32_t filled) {
+  Recorder& rec = recorder();
+  if (!engine_for(e) || !rec.active || !(radius > 0)) return;
+  DrawCall call;
+  call.kind = DrawKind::Circle;
+  call.x[0] = x, call.y[0] = y;
+  rec.transform.apply(call.x[0], call.y[0]);
+  call.x[1] = radius;
+  call.u[0] = filled ? 1.0f : 0.0f;
+  call.color[0] = color;
+  const float bx[2] = {call.x[0] - radius, call.x[0] + radius};
+  const float by[2] = {call.y[0] - radius, call.y[0] + radius};
+  call.bounds = bounds_of(bx, by, 2, 1);
+  push(call);
+}
+
+// Vertex blocks: per vertex x, y, z, colour, tx, ty; then texture and blend.
+static void render_block(const void* block, int corners) {
+  float x[4], y[4], u[4], v[4];
+  uint32_t color[4];
+  const auto* words = static_cast<const uint8_t*>(block);
+  for (int i = 0; i < corners; ++i) {
+    std::memcpy(&x[i], words + i * 24 + 0, 4);
+    std::memcpy(&y[i], words + i * 24 + 4, 4);
+    std::memcpy(&color[i], words + i * 24 + 12, 4);
+    std::memcpy(&u[i], words + i * 24 + 16, 4);
+    std::memcpy(&v[i], words + i * 24 + 20, 4);
+  }
+  uint32_t texture = 0;
+  int32_t blend = 0;
+  std::memcpy(&texture, words + corners * 24, 4);
+  std::memcpy(&blend, words + corners * 24 + 4, 4);
+  if (corners == 4) record_quad(texture, x, y, u, v, color, blend);
+  else record_triangle(texture, x, y, u, v, color, blend);
+}
+
+void Gfx_RenderQuad_e(EngineHandle e, void* block, uint32_t) {
+  if (engine_for(e) && block) render_block(block, 4);
+}
+
+void Gfx_RenderTriple_e(EngineHandle e, void* block, uint32_t) {
+  if (engine_for(e) && block) render_block(block, 3);
+}
+
+void Gfx_SetTransform_e(EngineHandle e, float x, float y, float dx, float dy, float rotation,
+                        float hscale, float vscale) {
+  if (!engine_for(e)) return;
+  Transform& t = recorder().transform;
+  // All-zero scales switch the transform off.
+  if (hscale == 0 && vscale == 0) {
+    t = {};
+    return;
+  }
+  t.identity = false;
+  t.cx = x, t.cy = y, t.dx = dx, t.dy = dy;
+  t.cos_r = std::cos(rotation);
+  t.sin_r = std::sin(rotation);
+  t.hscale = hscale;
+  t.vscale = vscale == 0 ? hscale : vscale;
+}
+
+TargetHandle System_Target_Create(EngineHandle e, int32_t width, int32_t height, int32_t) {
+  if (!engine_for(e)) return 0;
+  TextureHandle texture = Texture_Create_e(e, width, height);
+  if (!texture) return 0;
+  auto target = std::make_unique<Target>();
+  target->texture = texture;
+  return targets().add(std::move(target));
+}
+
+TextureHandle System_Target_GetTexture(EngineHandle e, TargetHandle target) {
+  if (!engine_for(e)) return 0;
+  Target* t = targets().get(target);
+  return t ? t->texture : 0;
+}
+
+}  // extern "C"
