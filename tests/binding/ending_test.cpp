@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "binding/globals.h"
+#include "binding/messages.h"
 #include "binding/system.h"
 #include "platform/runtime.h"
 #include "child_process.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const char kChildFlag[] = "--start-without-frame-routine";
+const char kBoxFlag[] = "--show-message-box";
 
 void print_log_at_exit() {
   std::fprintf(stderr, "exit routine ran\n");
@@ -32,6 +34,21 @@ int start_without_frame_routine(int argc, char** argv) {
   engine.StartFromSettings(settings, true);
   std::fprintf(stderr, "start returned\n");
   return 3;
+}
+
+// The child: one box without a title; its result goes to stderr.
+int show_box(int argc, char** argv) {
+  platform::runtime_start(argc, argv);
+  std::fprintf(stderr, "returned %d\n", show_message_box(GBK("你好")));
+  return 0;
+}
+
+TEST(MessageBox, WithoutTitleIsTitledInformationAndOkGivesZero) {
+  ChildOutcome child = run_closing_box({BINDING_ENDING_TEST_PATH, kBoxFlag}, {}, "message box [");
+  EXPECT_EQ(child.exit_code, 0) << child.stderr_text;
+  EXPECT_NE(child.stderr_text.find("message box [信息：] 你好\n"), std::string::npos)
+      << child.stderr_text;
+  EXPECT_NE(child.stderr_text.find("returned 0\n"), std::string::npos) << child.stderr_text;
 }
 
 TEST(EndingStart, MissingFrameRoutineWarnsThenEndsWithCodeZeroThroughTheExitRoutine) {
@@ -67,6 +84,7 @@ TEST(EndingStart, MissingExportIsAFatalErrorWithExitCodeMinusOne) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) return start_without_frame_routine(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], kBoxFlag) == 0) return show_box(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
