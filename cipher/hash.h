@@ -15,6 +15,7 @@ public:
 
 class Hash {
 public:
+    // Each hash class's destructor wipes a digest still under way.
     virtual ~Hash() = default;
     Hash(const Hash&) = delete;
     Hash& operator=(const Hash&) = delete;

@@ -12,23 +12,27 @@ constexpr int tea_cycles = 32;
 
 using TeaKey = std::array<uint32_t, 4>;
 
-// Holds a value in a register as it is, so the compiler cannot fold it back
-// into a longer chain of additions.
-#define TEA_KEEP(value) asm("" : "+r"(value))
+// The value as it is, in a register: the compiler cannot fold the addition
+// that made it back into a longer chain of additions.
+inline uint32_t tea_kept(uint32_t value)
+{
+    asm("" : "+r"(value));
+    return value;
+}
 
 inline void tea_encrypt_words(uint32_t& x, uint32_t& y, const TeaKey& k)
 {
-    // Each half cycle waits for the word the other half just made. Adding the
-    // key word to the old word first takes that addition off the wait: from
-    // the new word on, the chain is 4 operations long instead of 5.
+    // x += (y << 4) + (y ^ k0) + ((y >> 5) ^ sum) + k1, and y likewise.
+    // Each half cycle waits for the word the other half just made; adding the
+    // key word to the old word first (a sum mod 2^32 is the same in any order)
+    // takes that addition off the wait: 4 operations from the new word on
+    // instead of 5.
     uint32_t sum = 0;
     for (int cycle = 0; cycle < tea_cycles; ++cycle) {
         sum += tea_delta;
-        uint32_t x_k1 = x + k[1];
-        TEA_KEEP(x_k1);
+        uint32_t x_k1 = tea_kept(x + k[1]);
         x = x_k1 + (y << 4) + (y ^ k[0]) + ((y >> 5) ^ sum);
-        uint32_t y_k3 = y + k[3];
-        TEA_KEEP(y_k3);
+        uint32_t y_k3 = tea_kept(y + k[3]);
         y = y_k3 + (x << 4) + (x ^ k[2]) + ((x >> 5) ^ sum);
     }
 }

@@ -5,7 +5,7 @@
 
 #include "cipher/sha1_hash.h"
 #include "cipher/tea_cipher.h"
-#include "test_bytes.h"
+#include "test_helpers.h"
 
 namespace {
 

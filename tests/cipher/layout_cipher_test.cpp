@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_bytes.h"
+#include "test_helpers.h"
 
 namespace {
 

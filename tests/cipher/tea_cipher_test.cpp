@@ -7,7 +7,7 @@
 #include <new>
 
 #include "cipher/sha1_hash.h"
-#include "test_bytes.h"
+#include "test_helpers.h"
 
 namespace {
 

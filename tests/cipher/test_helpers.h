@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the cipher tests.
+// Byte, hex and exception helpers shared by the cipher tests.
 
 #include <cstdint>
 #include <random>
