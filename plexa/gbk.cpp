@@ -1,5 +1,7 @@
 #include "gbk.h"
 
+#include "platform/text.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -20,38 +22,15 @@ iconv_t gbk_to_utf32() {
   return cd;
 }
 
-iconv_t gbk_to_utf8() {
-  static iconv_t cd = open_converter("UTF-8", "GB18030");
-  return cd;
-}
-
 }  // namespace
 
 std::string utf8_from_gbk(const char* gbk) {
-  if (!gbk || !*gbk) return {};
-  iconv_t cd = gbk_to_utf8();
-  if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string result;
-  size_t in_left = std::strlen(gbk);
-  char* in = const_cast<char*>(gbk);
-  char buffer[512];
-  while (in_left > 0) {
-    char* out = buffer;
-    size_t out_left = sizeof buffer;
-    size_t rc = iconv(cd, &in, &in_left, &out, &out_left);
-    result.append(buffer, out - buffer);
-    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-      // Skip the byte that does not convert and go on.
-      ++in;
-      --in_left;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return result;
+  return gbk ? platform::utf8_from_gbk(gbk) : std::string();
 }
 
-std::string native_path(const char* gbk_path) { return utf8_from_gbk(gbk_path); }
+std::string native_path(const char* gbk_path) {
+  return gbk_path ? platform::native_path(gbk_path) : std::string();
+}
 
 size_t decode_gbk(const char* gbk, size_t length, uint32_t* out, size_t capacity,
                   size_t* consumed) {

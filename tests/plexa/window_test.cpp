@@ -1,0 +1,249 @@
+// The engine's window inside a host window on a real X server, driven by XTest.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine_fixture.h"
+
+// Xlib's macros (None, Bool, Status) after gtest.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace plexa_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kHostX = 40, kHostY = 30, kHostW = 300, kHostH = 200;
+
+class HostWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("PLEXA_OFFSCREEN");
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) GTEST_SKIP() << "no X display";
+    host_ = make_window(kHostX, kHostY, kHostW, kHostH);
+    focus(host_);
+  }
+
+  void TearDown() override {
+    if (e) {
+      System_Shutdown_e(e);
+      Release_e(e);
+    }
+    if (display_) XCloseDisplay(display_);
+  }
+
+  Window make_window(int x, int y, int w, int h) {
+    Window w_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, w, h, 0, 0, 0x404040);
+    // Without a window manager the window stays where it is put.
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    XChangeWindowAttributes(display_, w_, CWOverrideRedirect, &a);
+    XMapRaised(display_, w_);
+    XSync(display_, False);
+    return w_;
+  }
+
+  void focus(Window w) {
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+
+  void start_engine(uint32_t parent, int width, int height, const std::string& title = "") {
+    e = _Interface_Get();
+    System_SetState_h(e, PLEXA_PARENT_WINDOW, parent);
+    System_SetState_i(e, PLEXA_SCREEN_WIDTH, width);
+    System_SetState_i(e, PLEXA_SCREEN_HEIGHT, height);
+    if (!title.empty()) System_SetState_s(e, PLEXA_TITLE, title.c_str());
+    ASSERT_TRUE(System_Initiate_e(e, 0, 1)) << System_GetErrorMessage(e);
+    XSync(display_, False);
+  }
+
+  void frame(uint32_t background, int red_box_x = -1) {
+    ASSERT_TRUE(Gfx_BeginScene_e(e, 0));
+    Gfx_Clear_e(e, background);
+    if (red_box_x >= 0) {
+      const SpriteHandle s = sprite();
+      Spr_RenderStretch_e(s, float(red_box_x), 20, float(red_box_x + 30), 50);
+    }
+    Gfx_EndScene_e(e);
+    XSync(display_, False);
+  }
+
+  SpriteHandle sprite() {
+    if (!sprite_) {
+      sprite_ = Spr_Interface_Get(0, 0, 0, 0, 0);
+      Spr_SetColor_e(sprite_, 0xFFFF0000, -1);
+    }
+    return sprite_;
+  }
+
+  // A pixel of the screen, as the X server shows it.
+  uint32_t screen_pixel(int x, int y) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  void move_pointer(int x, int y) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+    XSync(display_, False);
+  }
+
+  void button(unsigned b, bool down) {
+    XTestFakeButtonEvent(display_, b, down, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(10ms);  // past the engine's per-frame sample
+  }
+
+  void key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(10ms);
+  }
+
+  Display* display_ = nullptr;
+  Window host_ = 0;
+  EngineHandle e = 0;
+  SpriteHandle sprite_ = 0;
+};
+
+TEST_F(HostWindow, ChildWindowShowsTheSurfaceAndTakesNoInput) {
+  start_engine(uint32_t(host_), 2048, 2048);
+  const Window engine_window = System_GetState_h(e, PLEXA_WINDOW);
+  ASSERT_NE(engine_window, 0u);
+  Window root, parent, *children;
+  unsigned count;
+  ASSERT_TRUE(XQueryTree(display_, engine_window, &root, &parent, &children, &count));
+  if (children) XFree(children);
+  EXPECT_EQ(parent, host_);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display_, engine_window, &attributes));
+  EXPECT_EQ(attributes.width, 2048);
+  // Nobody selects clicks, keys or motion on it: they go on to the host.
+  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+                     PointerMotionMask;
+  EXPECT_EQ(attributes.all_event_masks & input, 0);
+
+  frame(0xFF0000FF, 100);
+  EXPECT_EQ(screen_pixel(kHostX + 10, kHostY + 10), 0x0000FFu);
+  EXPECT_EQ(screen_pixel(kHostX + 110, kHostY + 30), 0xFF0000u);
+  EXPECT_EQ(screen_pixel(kHostX + kHostW + 5, kHostY + 10), 0u);  // clipped by the host
+}
+
+// An unchanged frame is not shown again; a changed one shows what changed.
+TEST_F(HostWindow, OnlyChangedFramesArePresented) {
+  start_engine(uint32_t(host_), 400, 300);
+  const Window engine_window = System_GetState_h(e, PLEXA_WINDOW);
+  frame(0xFF0000FF, 100);
+  // Paint over the engine's window behind its back.
+  GC gc = XCreateGC(display_, engine_window, 0, nullptr);
+  XSetForeground(display_, gc, 0x00FF00);
+  XFillRectangle(display_, engine_window, gc, 0, 0, 400, 300);
+  XFreeGC(display_, gc);
+  XSync(display_, False);
+  frame(0xFF0000FF, 100);
+  EXPECT_EQ(screen_pixel(kHostX + 110, kHostY + 30), 0x00FF00u);
+  frame(0xFF0000FF, 150);  // the box moves: old and new places are shown again
+  EXPECT_EQ(screen_pixel(kHostX + 110, kHostY + 30), 0x0000FFu);
+  EXPECT_EQ(screen_pixel(kHostX + 160, kHostY + 30), 0xFF0000u);
+  EXPECT_EQ(screen_pixel(kHostX + 5, kHostY + 150), 0x00FF00u);  // untouched
+}
+
+TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
+  start_engine(uint32_t(host_), 2048, 2048);
+  move_pointer(kHostX + 57, kHostY + 43);
+  float x = -1, y = -1;
+  Input_GetMousePos_e(e, &x, &y);
+  EXPECT_EQ(x, 57.0f);
+  EXPECT_EQ(y, 43.0f);
+  EXPECT_EQ(System_Input_IsMouseOver(e) & 1, 1);
+  move_pointer(kHostX + kHostW + 20, kHostY + 10);
+  Input_GetMousePos_e(e, &x, &y);
+  EXPECT_EQ(x, float(kHostW + 20));
+  EXPECT_EQ(System_Input_IsMouseOver(e) & 1, 0);
+}
+
+TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
+  start_engine(uint32_t(host_), 400, 300);
+  move_pointer(kHostX + 20, kHostY + 20);
+  struct ButtonCase {
+    unsigned x_button;
+    int key;
+  };
+  for (ButtonCase c : {ButtonCase{1, 0x01}, ButtonCase{3, 0x02}, ButtonCase{2, 0x04}}) {
+    button(c.x_button, true);
+    EXPECT_NE(Input_GetKeyState_e(c.key), 0) << c.key;
+    button(c.x_button, false);
+    EXPECT_EQ(Input_GetKeyState_e(c.key), 0) << c.key;
+  }
+  struct KeyCase {
+    KeySym sym;
+    int key;
+  };
+  for (KeyCase c : {KeyCase{XK_Left, 0x25}, {XK_Up, 0x26}, {XK_Right, 0x27}, {XK_Down, 0x28},
+                    {XK_a, 'A'}, {XK_Escape, 0x1B}, {XK_F5, 0x74}}) {
+    frame(0xFF000000);
+    key(c.sym, true);
+    EXPECT_NE(Input_GetKeyState_e(c.key), 0) << c.key;
+    EXPECT_EQ(Input_KeyDown_e(e, c.key), 1) << c.key;
+    frame(0xFF000000);
+    EXPECT_EQ(Input_KeyDown_e(e, c.key), 0) << "an edge lasts one frame";
+    key(c.sym, false);
+    frame(0xFF000000);
+    EXPECT_EQ(Input_GetKeyState_e(c.key), 0) << c.key;
+    EXPECT_EQ(Input_KeyUp_e(e, c.key), 1) << c.key;
+  }
+}
+
+TEST_F(HostWindow, KeysHeldForAnotherWindowDoNotCount) {
+  start_engine(uint32_t(host_), 400, 300);
+  const Window other = make_window(500, 400, 100, 100);
+  focus(other);
+  key(XK_Left, true);
+  EXPECT_EQ(Input_GetKeyState_e(0x25), 0);
+  focus(host_);
+  std::this_thread::sleep_for(10ms);
+  EXPECT_NE(Input_GetKeyState_e(0x25), 0);
+  key(XK_Left, false);
+  XDestroyWindow(display_, other);
+}
+
+TEST_F(HostWindow, DrawingGoesOnQuietlyWhenTheHostGoesAway) {
+  start_engine(uint32_t(host_), 400, 300);
+  frame(0xFF0000FF, 10);
+  XDestroyWindow(display_, host_);
+  XSync(display_, False);
+  for (int i = 0; i < 3; ++i) frame(0xFF00FF00, 20 + i);
+  float x, y;
+  Input_GetMousePos_e(e, &x, &y);
+  Input_GetKeyState_e(0x25);
+  SUCCEED();
+}
+
+TEST_F(HostWindow, WithoutParentATopLevelWindowTitledByTheState) {
+  start_engine(0, 120, 80, gbk("引擎 窗口"));
+  const Window engine_window = System_GetState_h(e, PLEXA_WINDOW);
+  ASSERT_NE(engine_window, 0u);
+  Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* value = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display_, engine_window, name, 0, 256, False, utf8, &type, &format,
+                               &items, &after, &value),
+            Success);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value), items), "引擎 窗口");
+  XFree(value);
+}
+
+}  // namespace
