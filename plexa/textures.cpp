@@ -46,6 +46,18 @@ bool gif_is_whole(const uint8_t* data, size_t size) {
   return false;
 }
 
+// SDL_image reads an uncompressed TGA without checking that all its pixels are
+// there: the header tells how many bytes a whole one has.
+bool tga_is_whole(const uint8_t* data, size_t size) {
+  if (size < 18) return false;
+  const int type = data[2];
+  if (type != 1 && type != 2 && type != 3) return true;  // run-length coded: checked by the decoder
+  const size_t colormap = data[1] ? size_t(data[5] | data[6] << 8) * ((data[7] + 7) / 8) : 0;
+  const size_t pixels = size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) *
+                        ((data[16] + 7) / 8);
+  return size >= 18 + size_t(data[0]) + colormap + pixels;
+}
+
 Texture* texture_of(EngineHandle e, TextureHandle t) {
   return engine_for(e) ? find_texture(t) : nullptr;
 }
@@ -157,7 +169,7 @@ SDL_Surface* decode_image(const void* data, size_t size) {
   if (!rw) return nullptr;
   // TGA has no magic number: ask for it by name when nothing else matches.
   SDL_Surface* loaded = IMG_Load_RW(rw, 0);
-  if (!loaded) {
+  if (!loaded && tga_is_whole(bytes, size)) {
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     loaded = IMG_LoadTyped_RW(rw, 0, "TGA");
   }
