@@ -23,8 +23,8 @@ const std::string kVolumeLabel = "音量标签";
 // Places in the window's client area, from the form.
 constexpr int kPlayX = 314, kPlayY = 84;
 constexpr int kStopX = 398, kStopY = 84;
-constexpr int kSeekTrackRightX = 240, kSeekY = 68;
-constexpr int kVolumeTrackLeftX = 12, kVolumeY = 109;
+constexpr int kSeekTrackRightX = 240, kSeekY = 64;  // the track lies above the ticks
+constexpr int kVolumeTrackLeftX = 12, kVolumeY = 105;
 
 constexpr double kSilence = 0.001;  // rms below which the capture is silent
 constexpr double kHzTolerance = 20;
@@ -263,7 +263,10 @@ TEST_F(PlayerTest, ARelativePathNamesAFileInTheProgramFolder) {
   write_tone_wav(program_folder.file(name), 3, 600);
   write_tone_wav(sounds_.file(name), 3, 900);  // same name where it is started from
 
-  auto s = start({name}, {.program = program, .working_folder = sounds_.path()});
+  StartOptions options;
+  options.program = program;
+  options.working_folder = sounds_.path();
+  auto s = start({name}, options);
   ASSERT_TRUE(s->wait_until([](const WidgetStates& w) { return caption_is(w, "暂停"); }));
   EXPECT_EQ(s->widget(kPathLabel).text, name);
   EXPECT_NEAR(recent_hz(*s), 600, kHzTolerance);
