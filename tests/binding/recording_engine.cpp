@@ -104,10 +104,11 @@ Ret answer(const char* name, Args... args) {
 
 }  // namespace
 
-#define PLEXA_EXPORT(group, ret, name, params, args)                 \
-  RECORDING_API ret name params {                                    \
-    the_recording().log.push_back(recording::format_call(#name PLEXA_COMMA_ARGS args)); \
-    return answer<ret>(#name PLEXA_COMMA_ARGS args);                 \
+// Every export logs its call, then answers.
+#define PLEXA_EXPORT(group, ret, name, params, args)                                      \
+  RECORDING_API ret name params {                                                         \
+    the_recording().log.push_back(recording::format_call(#name PLEXA_COMMA_ARGS args));   \
+    return answer<ret>(#name PLEXA_COMMA_ARGS args);                                      \
   }
 #define PLEXA_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 #include "plexa/plexa_exports.h"
