@@ -4,8 +4,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace plexa {
 
@@ -32,8 +34,74 @@ std::string native_path(const char* gbk_path) {
   return gbk_path ? platform::native_path(gbk_path) : std::string();
 }
 
+namespace {
+
+// Code points of every two-byte GBK sequence (lead 0x81..0xFE, trail
+// 0x40..0xFE), filled once: most texts are made of these and ASCII, and a
+// table lookup is far cheaper than a conversion call per text.
+constexpr int kLeads = 0xFE - 0x81 + 1, kTrails = 0xFE - 0x40 + 1;
+
+const uint32_t* double_byte_table() {
+  static std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(kLeads * kTrails, 0);
+    iconv_t cd = gbk_to_utf32();
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (int lead = 0; lead < kLeads; ++lead)
+      for (int trail = 0; trail < kTrails; ++trail) {
+        if (trail + 0x40 == 0x7F) continue;
+        char in_bytes[2] = {char(lead + 0x81), char(trail + 0x40)};
+        uint32_t code = 0;
+        char* in = in_bytes;
+        char* out = reinterpret_cast<char*>(&code);
+        size_t in_left = 2, out_left = 4;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1) && out_left == 0)
+          t[lead * kTrails + trail] = code;
+      }
+    return t;
+  }();
+  return table.data();
+}
+
+size_t decode_with_iconv(const char* gbk, size_t length, uint32_t* out, size_t capacity,
+                         size_t* consumed);
+
+}  // namespace
+
 size_t decode_gbk(const char* gbk, size_t length, uint32_t* out, size_t capacity,
                   size_t* consumed) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(gbk);
+  const uint32_t* table = double_byte_table();
+  size_t i = 0, written = 0;
+  while (i < length && written < capacity) {
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      out[written++] = b;
+      ++i;
+      continue;
+    }
+    if (b >= 0x81 && b <= 0xFE && i + 1 < length && bytes[i + 1] >= 0x40 && bytes[i + 1] <= 0xFE) {
+      if (const uint32_t code = table[(b - 0x81) * kTrails + (bytes[i + 1] - 0x40)]) {
+        out[written++] = code;
+        i += 2;
+        continue;
+      }
+    }
+    // Four-byte GB18030 sequences and bytes that do not decode.
+    size_t used = 0;
+    const size_t chunk = std::min<size_t>(length - i, 4);
+    const size_t n = decode_with_iconv(gbk + i, chunk, out + written, 1, &used);
+    written += n;
+    i += used ? used : 1;
+  }
+  if (consumed) *consumed = i;
+  return written;
+}
+
+namespace {
+
+size_t decode_with_iconv(const char* gbk, size_t length, uint32_t* out, size_t capacity,
+                         size_t* consumed) {
   iconv_t cd = gbk_to_utf32();
   size_t written = 0;
   size_t in_left = length;
@@ -62,5 +130,7 @@ size_t decode_gbk(const char* gbk, size_t length, uint32_t* out, size_t capacity
   if (consumed) *consumed = length - in_left;
   return written;
 }
+
+}  // namespace
 
 }  // namespace plexa

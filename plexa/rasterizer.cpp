@@ -25,24 +25,28 @@ void set_draw_color(SDL_Renderer* r, uint32_t argb, SDL_BlendMode mode) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
 }
 
-// The texture to draw and the colour to modulate it with; colour-add texels
-// carry the added colour already, so only the alpha is modulated.
-SDL_Texture* pick_texture(SDL_Renderer* r, const DrawCall& call, bool& color_baked) {
+// Ways of drawing a texture, each with its own copy (see Texture::Upload).
+constexpr uint32_t kWayScaled = 1, kWayColor = 2, kWayAlpha = 4, kWayPolygon = 8, kWayAdditive = 16;
+
+// The texture to draw; colour-add texels carry the added colour already, so
+// only the alpha is modulated.
+SDL_Texture* pick_texture(SDL_Renderer* r, const DrawCall& call, uint32_t way, bool& color_baked) {
   color_baked = false;
   Texture* texture = find_texture(call.texture);
   if (!texture) return nullptr;
+  if (!(call.blend & kBlendAlphaBlend)) way |= kWayAdditive;
   if ((call.blend & kBlendColorAdd) && call.uniform_color) {
     color_baked = true;
-    return color_added_texture_for(*texture, call.color[0], r);
+    return color_added_texture_for(*texture, call.color[0], r, way);
   }
-  return texture_for(*texture, r);
+  return texture_for(*texture, r, way);
 }
 
 void draw_polygon(SDL_Renderer* r, const DrawCall& call, int corners) {
   SDL_Texture* texture = nullptr;
   bool color_baked = false;
   if (call.texture) {
-    texture = pick_texture(r, call, color_baked);
+    texture = pick_texture(r, call, kWayPolygon, color_baked);
     if (!texture) return;
     SDL_SetTextureBlendMode(texture, blend_mode(call.blend));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -73,15 +77,21 @@ void draw_quad(SDL_Renderer* r, const DrawCall& call) {
     SDL_RenderFillRectF(r, &dst);
     return;
   }
-  bool color_baked = false;
-  SDL_Texture* texture = pick_texture(r, call, color_baked);
-  if (!texture) return;
-  int tw = 0, th = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  Texture* source = find_texture(call.texture);
+  if (!source) return;
+  const int tw = source->width(), th = source->height();
   const int sx = int(std::lround(call.u[0] * tw)), sy = int(std::lround(call.v[0] * th));
   const SDL_Rect src{sx, sy, int(std::lround(call.u[1] * tw)) - sx,
                      int(std::lround(call.v[3] * th)) - sy};
   if (src.w <= 0 || src.h <= 0) return;
+  // SDL's software renderer scales when the sizes differ after truncation.
+  uint32_t way = (src.w != int(dst.w) || src.h != int(dst.h)) ? kWayScaled : 0;
+  const bool baked = (call.blend & kBlendColorAdd) != 0;
+  if (!baked && (c.r != 255 || c.g != 255 || c.b != 255)) way |= kWayColor;
+  if (c.a != 255) way |= kWayAlpha;
+  bool color_baked = false;
+  SDL_Texture* texture = pick_texture(r, call, way, color_baked);
+  if (!texture) return;
   SDL_SetTextureBlendMode(texture, blend_mode(call.blend));
   if (color_baked) SDL_SetTextureColorMod(texture, 255, 255, 255);
   else SDL_SetTextureColorMod(texture, c.r, c.g, c.b);

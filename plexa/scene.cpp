@@ -58,6 +58,23 @@ Recorder& recorder() {
   return instance;
 }
 
+// floor() is a library call on baseline x86-64; this is a hot path.
+int32_t floor_int(float f) {
+  const float clamped = f < -1e8f ? -1e8f : (f > 1e8f ? 1e8f : f);
+  const int32_t i = static_cast<int32_t>(clamped);
+  return clamped < float(i) ? i - 1 : i;
+}
+
+int32_t ceil_int(float f) { return -floor_int(-f); }
+
+// The pixels a shape with these extremes may touch, within the target.
+IntRect bounds_from(float x0, float y0, float x1, float y1, float pad) {
+  // NaN coordinates draw nothing.
+  if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1)) return {};
+  IntRect r{floor_int(x0 - pad), floor_int(y0 - pad), ceil_int(x1 + pad) + 1, ceil_int(y1 + pad) + 1};
+  return intersect(r, recorder().area);
+}
+
 IntRect bounds_of(const float* x, const float* y, int n, float pad) {
   float x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
   for (int i = 1; i < n; ++i) {
@@ -66,12 +83,7 @@ IntRect bounds_of(const float* x, const float* y, int n, float pad) {
     y0 = std::min(y0, y[i]);
     y1 = std::max(y1, y[i]);
   }
-  auto clamp_int = [](float f) { return static_cast<int32_t>(std::clamp(f, -1e8f, 1e8f)); };
-  // NaN coordinates draw nothing.
-  if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1)) return {};
-  IntRect r{clamp_int(std::floor(x0 - pad)), clamp_int(std::floor(y0 - pad)),
-            clamp_int(std::ceil(x1 + pad)) + 1, clamp_int(std::ceil(y1 + pad)) + 1};
-  return intersect(r, recorder().area);
+  return bounds_from(x0, y0, x1, y1, pad);
 }
 
 uint32_t version_of(uint32_t texture) {
@@ -105,11 +117,14 @@ void record_quad(uint32_t texture, const float x[4], const float y[4], const flo
     call.v[i] = texture ? v[i] : 0;
     call.color[i] = color[i];
   }
-  const float width = std::max({call.x[0], call.x[1], call.x[2], call.x[3]}) -
-                      std::min({call.x[0], call.x[1], call.x[2], call.x[3]});
-  const float height = std::max({call.y[0], call.y[1], call.y[2], call.y[3]}) -
-                       std::min({call.y[0], call.y[1], call.y[2], call.y[3]});
-  if (!(width > 0) || !(height > 0)) return;  // nothing to cover
+  float x0 = call.x[0], x1 = call.x[0], y0 = call.y[0], y1 = call.y[0];
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, call.x[i]);
+    x1 = std::max(x1, call.x[i]);
+    y0 = std::min(y0, call.y[i]);
+    y1 = std::max(y1, call.y[i]);
+  }
+  if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return;  // nothing to cover
   call.uniform_color = color[0] == color[1] && color[0] == color[2] && color[0] == color[3];
   const float* px = call.x;
   const float* py = call.y;
@@ -117,7 +132,7 @@ void record_quad(uint32_t texture, const float x[4], const float y[4], const flo
                       px[0] < px[1] && py[0] < py[3] && call.u[0] == call.u[3] &&
                       call.u[1] == call.u[2] && call.v[0] == call.v[1] && call.v[2] == call.v[3] &&
                       (!texture || (call.u[0] < call.u[1] && call.v[0] < call.v[3]));
-  call.bounds = bounds_of(call.x, call.y, 4, 0);
+  call.bounds = bounds_from(x0, y0, x1, y1, 0);
   push(call);
 }
 
@@ -160,10 +175,10 @@ void record_outline(float x0, float y0, float x1, float y1, uint32_t color) {
   if (!rec.active) return;
   DrawCall call;
   call.kind = DrawKind::Outline;
-  call.x[0] = std::floor(std::min(x0, x1));
-  call.x[1] = std::floor(std::max(x0, x1));
-  call.y[0] = std::floor(std::min(y0, y1));
-  call.y[1] = std::floor(std::max(y0, y1));
+  call.x[0] = float(floor_int(std::min(x0, x1)));
+  call.x[1] = float(floor_int(std::max(x0, x1)));
+  call.y[0] = float(floor_int(std::min(y0, y1)));
+  call.y[1] = float(floor_int(std::max(y0, y1)));
   if (call.x[1] <= call.x[0] || call.y[1] <= call.y[0]) return;
   call.color[0] = color;
   call.bounds = bounds_of(call.x, call.y, 2, 0);

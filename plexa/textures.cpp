@@ -68,16 +68,26 @@ void destroy_uploads(std::vector<Texture::Upload>& uploads) {
   uploads.clear();
 }
 
+constexpr size_t kMaxCopies = 6;
+
 SDL_Texture* upload(std::vector<Texture::Upload>& uploads, SDL_Surface* pixels,
-                    uint32_t version, SDL_Renderer* renderer) {
+                    uint32_t version, SDL_Renderer* renderer, uint32_t way) {
   Texture::Upload* found = nullptr;
-  for (auto& u : uploads)
-    if (u.renderer == renderer) found = &u;
+  Texture::Upload* any = nullptr;
+  size_t copies = 0;
+  for (auto& u : uploads) {
+    if (u.renderer != renderer) continue;
+    ++copies;
+    any = &u;
+    if (u.way == way) found = &u;
+  }
+  // Past a few ways of drawing one texture, share a copy.
+  if (!found && copies >= kMaxCopies) found = any;
   if (!found) {
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
     if (!texture) return nullptr;
-    uploads.push_back({renderer, texture, 0});
+    uploads.push_back({renderer, way, texture, 0});
     found = &uploads.back();
   }
   if (found->version != version) {
@@ -109,12 +119,13 @@ void free_texture(uint32_t handle) { table().remove(handle); }
 
 void textures_close() { table().clear(); }
 
-SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer) {
+SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer, uint32_t way) {
   if (!texture.pixels || texture.pixels->w == 0 || texture.pixels->h == 0) return nullptr;
-  return upload(texture.uploads, texture.pixels, texture.version, renderer);
+  return upload(texture.uploads, texture.pixels, texture.version, renderer, way);
 }
 
-SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Renderer* renderer) {
+SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Renderer* renderer,
+                                     uint32_t way) {
   if (!texture.pixels || texture.pixels->w == 0 || texture.pixels->h == 0) return nullptr;
   if (!texture.color_added || texture.color_added_for != color ||
       texture.color_added_version != texture.version) {
@@ -141,7 +152,7 @@ SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Rende
     // Uploads compare versions: give the new texels a fresh one.
     for (auto& u : texture.color_added_uploads) u.version = 0;
   }
-  return upload(texture.color_added_uploads, texture.color_added, 1, renderer);
+  return upload(texture.color_added_uploads, texture.color_added, 1, renderer, way);
 }
 
 void forget_renderer(SDL_Renderer* renderer) {

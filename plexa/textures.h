@@ -12,8 +12,12 @@ namespace plexa {
 struct Texture {
   SDL_Surface* pixels = nullptr;  // ARGB8888
   uint32_t version = 1;           // bumped whenever the texels may have changed
+  // One copy per renderer and way of drawing: SDL rebuilds a surface's blit
+  // mapping (and allocates) whenever the way it is drawn changes, so each
+  // way keeps its own copy.
   struct Upload {
     SDL_Renderer* renderer = nullptr;
+    uint32_t way = 0;
     SDL_Texture* texture = nullptr;
     uint32_t version = 0;
   };
@@ -36,9 +40,12 @@ Texture* find_texture(uint32_t handle);
 uint32_t add_texture(SDL_Surface* argb_pixels);  // takes the surface
 void free_texture(uint32_t handle);
 
-// The texture as `renderer` draws it, uploaded when the texels changed.
-SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer);
-SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Renderer* renderer);
+// The texture as `renderer` draws it in the given way (any number that stands
+// for one combination of scaling, blending and colour), uploaded when the
+// texels changed.
+SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer, uint32_t way);
+SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Renderer* renderer,
+                                     uint32_t way);
 // Drops every upload made for `renderer` (before the renderer goes away).
 void forget_renderer(SDL_Renderer* renderer);
 
