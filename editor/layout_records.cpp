@@ -81,12 +81,14 @@ void apply_layout_header(const RecordFields& header) {
   canvas_height = canvas.height();
 }
 
-void load_item_record(const RecordFields& record) {
+void load_item_record(const RecordFields& record, LoadedImages& loaded_images) {
   const std::string_view image_path = record[0];
   LayoutItem item;
   if (!image_path.empty()) {
     Texture texture;
-    texture.handle = engine->Texture_Load(platform::Text(image_path));
+    auto [loaded, first_use] = loaded_images.try_emplace(platform::Text(image_path), 0);
+    if (first_use) loaded->second = engine->Texture_Load(loaded->first);
+    texture.handle = loaded->second;
     if (texture.handle == 0) return;
     const int32_t width = engine->Texture_GetWidth(texture);
     const int32_t height = engine->Texture_GetHeight(texture);
@@ -114,6 +116,7 @@ void load_item_record(const RecordFields& record) {
 }
 
 void load_layout_text(std::string_view plain_text) {
+  LoadedImages loaded_images;
   bool first = true;
   for_each_piece(plain_text, RECORD_TERMINATOR, [&](std::string_view record) {
     const bool is_header = first;
@@ -122,7 +125,7 @@ void load_layout_text(std::string_view plain_text) {
       if (is_header) {
         apply_layout_header(*fields);
       } else {
-        load_item_record(*fields);
+        load_item_record(*fields, loaded_images);
       }
     }
     return true;

@@ -247,14 +247,19 @@ TEST_F(LayoutRecordsTest, ItemImagesAreLoadedAgain) {
   add_image_item(resized, 1, 2);
   add_image_item(removed, 3, 4);
   add_text_item("after", {5, 6, 7, 8});
+  add_image_item(resized, 9, 10);
   ASSERT_TRUE(layout::write_layout_file(path("images.rzlay")));
   copy_of("blue_20x10.png", "resized.png");
   fs::remove(platform::native_path(removed));
 
   selected_index = 9;
   layout::read_layout_file(path("images.rzlay"));
-  expect_shapes({{resized, "", {1, 2, 20, 10}, 1, 1}, {"", "after", {5, 6, 7, 8}, 0, 0}});
+  expect_shapes({{resized, "", {1, 2, 20, 10}, 1, 1},
+                 {"", "after", {5, 6, 7, 8}, 0, 0},
+                 {resized, "", {9, 10, 20, 10}, 1, 1}});
   EXPECT_EQ(selected_index, 2);
+  // One open decodes a file once: its items share the texture.
+  EXPECT_EQ(items[0].sprite->GetTexture(), items[2].sprite->GetTexture());
 }
 
 TEST_F(LayoutRecordsTest, MissingBackgroundKeepsItsPath) {

@@ -1,0 +1,117 @@
+// Save and open of a 10,000-item layout on the real editor window and engine:
+// text items, and image items that all share one image file.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "binding/logo_image.h"
+#include "editor/item_commands.h"
+#include "editor/layout_records.h"
+#include "editor/model.h"
+#include "editor/program.h"
+#include "editor/window.h"
+#include "platform/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kItemCount = 10000;
+
+fs::path work_folder;
+
+enum class Kind { Text, Image };
+
+fs::path image_file() { return work_folder / "shared.png"; }
+
+void make_layout(Kind kind) {
+  items.clear();
+  clear_background();
+  open_image_file(image_file().string());  // the background
+  for (int i = 0; i < kItemCount; ++i) {
+    if (kind == Kind::Image) {
+      open_image_file(image_file().string());
+      items.back().rect.x = i % 700;
+      items.back().rect.y = i / 700 * 20;
+    } else {
+      LayoutItem item;
+      build_text_item_boxes(item);
+      finish_text_item(item);
+      item.text = "item " + std::to_string(i);
+      item.rect = {i % 700, i / 700 * 20, 60, 18};
+      selected_index = append_item(item);
+    }
+  }
+}
+
+fs::path layout_file(Kind kind) {
+  return work_folder / (kind == Kind::Text ? "text.rzlay" : "image.rzlay");
+}
+
+void BM_SaveLayout(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  make_layout(kind);
+  for (auto _ : state) {
+    if (!layout::write_layout_file(layout_file(kind).string())) state.SkipWithError("write failed");
+  }
+  state.SetLabel(kind == Kind::Text ? "10000 text items" : "10000 image items");
+}
+
+void BM_OpenLayout(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  make_layout(kind);
+  layout::write_layout_file(layout_file(kind).string());
+  for (auto _ : state) {
+    layout::read_layout_file(layout_file(kind).string());
+  }
+  if (items.size() != static_cast<size_t>(kItemCount)) state.SkipWithError("items lost");
+  state.SetLabel(kind == Kind::Text ? "10000 text items" : "10000 image items");
+}
+
+// Every open makes ten engine objects per item and the engine keeps them:
+// a fixed number of rounds keeps the engine's tables of a sane size.
+BENCHMARK(BM_SaveLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The benchmark lives in bench/, the engine in bin/ beside the programs: load
+// it by its path so that the binding's load by name finds it.
+void preload_engine() {
+  fs::path exe = fs::read_symlink("/proc/self/exe");
+  fs::path engine_library = exe.parent_path().parent_path() / "bin" / "libplexa.so";
+  if (!dlopen(engine_library.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+    std::fprintf(stderr, "cannot load %s\n", engine_library.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char pattern[] = "/tmp/bench_layout_XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  work_folder = pattern;
+  std::ofstream(image_file(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(logo_image().data()),
+             static_cast<std::streamsize>(logo_image().size()));
+
+  preload_engine();
+  platform::runtime_start(argc, argv);
+  init_editor_program();
+  if (!load_editor_window()) return 1;
+  open_editor_window();
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(work_folder);
+  // The window goes before the toolkit's own end.
+  unload_editor_window();
+  exit_editor_program();
+  std::fflush(nullptr);
+  _exit(0);
+}
