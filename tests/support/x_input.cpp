@@ -1,8 +1,8 @@
 #include "x_input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <X11/keysym.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "x_display.h"
-
-extern char** environ;
 
 namespace test_support {
 namespace {
@@ -78,18 +76,74 @@ void keys(const std::string& keysym_names) {
   }
 }
 
-bool type_text(const std::string& utf8_text) {
-  std::vector<std::string> args{"xdotool", "type", "--delay", "20", "--", utf8_text};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+namespace {
+
+std::vector<uint32_t> code_points(const std::string& utf8) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = cp << 6 | (utf8[i + k] & 0x3F);
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
   }
-  if (Display* dpy = x_display()) flush(dpy);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return out;
+}
+
+// A keycode with no symbols, to map characters the keyboard lacks; 0 if none.
+KeyCode spare_keycode(Display* dpy) {
+  int min = 0, max = 0, per = 0;
+  XDisplayKeycodes(dpy, &min, &max);
+  KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(min), max - min + 1, &per);
+  KeyCode spare = 0;
+  for (int code = max; code >= min && spare == 0; --code) {
+    bool empty = true;
+    for (int k = 0; k < per; ++k)
+      if (map[(code - min) * per + k] != NoSymbol) empty = false;
+    if (empty) spare = static_cast<KeyCode>(code);
+  }
+  XFree(map);
+  return spare;
+}
+
+void map_keycode(Display* dpy, KeyCode code, KeySym sym) {
+  KeySym syms[2] = {sym, sym};
+  XChangeKeyboardMapping(dpy, code, 2, syms, 1);
+  XSync(dpy, False);
+}
+
+}  // namespace
+
+bool type_text(const std::string& utf8_text) {
+  Display* dpy = x_display();
+  if (!dpy) return false;
+  KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  KeyCode spare = 0;
+  for (uint32_t cp : code_points(utf8_text)) {
+    KeySym sym = cp == '\n' ? XK_Return : cp == '\t' ? XK_Tab : (cp >= 0x20 && cp < 0x7F) ? cp : 0x1000000 | cp;
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    bool shifted = false;
+    if (code != 0) {
+      shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym;
+    } else {
+      // Map the character onto a spare key and give the client time to see the new map,
+      // so no two characters share one keymap state.
+      if (spare == 0) spare = spare_keycode(dpy);
+      if (spare == 0) return false;
+      map_keycode(dpy, spare, sym);
+      pause_ms(80);
+      code = spare;
+    }
+    if (shifted) XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+    flush(dpy);
+    if (code == spare) pause_ms(80);
+  }
+  if (spare != 0) map_keycode(dpy, spare, NoSymbol);
+  return true;
 }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

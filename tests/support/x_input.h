@@ -20,7 +20,8 @@ void press_key(const std::string& keysym_name);
 void release_key(const std::string& keysym_name);
 // Presses and releases each key of a blank-separated list ("Down Down Return").
 void keys(const std::string& keysym_names);
-// Types UTF-8 text (any characters) with xdotool, which maps missing keysyms itself.
+// Types UTF-8 text, any characters: those the keyboard lacks go through a spare
+// key mapped for each one (slower: about 0.2 s a character).
 bool type_text(const std::string& utf8_text);
 // Sleeps ms milliseconds, so the program under test can react.
 void pause_ms(int ms);

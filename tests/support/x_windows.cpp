@@ -57,6 +57,18 @@ std::vector<uint32_t> child_windows(uint32_t window) {
   return children;
 }
 
+uint32_t root_window() {
+  Display* dpy = x_display();
+  return dpy ? static_cast<uint32_t>(DefaultRootWindow(dpy)) : 0;
+}
+
+std::vector<uint32_t> top_level_windows() {
+  std::vector<uint32_t> viewable;
+  for (uint32_t w : child_windows(root_window()))
+    if (window_viewable(w)) viewable.push_back(w);
+  return viewable;
+}
+
 std::vector<uint32_t> find_windows(const std::string& title) {
   std::vector<uint32_t> found;
   Display* dpy = x_display();

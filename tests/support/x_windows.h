@@ -23,6 +23,10 @@ std::vector<uint32_t> find_windows(const std::string& title);
 std::optional<Rect> window_rect(uint32_t window);
 // The title of a window ("" when it has none).
 std::string window_title(uint32_t window);
+// The root window of the default screen.
+uint32_t root_window();
+// The viewable children of the root, bottom to top (menus and boxes included).
+std::vector<uint32_t> top_level_windows();
 // The window's direct children, bottom to top.
 std::vector<uint32_t> child_windows(uint32_t window);
 // True while the window exists and is viewable (mapped with all its ancestors).

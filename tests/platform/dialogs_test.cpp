@@ -1,0 +1,168 @@
+// Popup menus, message and input boxes and the file dialog, driven by real keys.
+#include <QTimer>
+#include <filesystem>
+#include <thread>
+
+#include "form_fixture.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace platform_test {
+namespace {
+
+using namespace test_support;
+
+// Runs input on another thread once a window of that title shows (the toolkit
+// is inside a modal loop on this one); joined on destruction.
+class WhenShown {
+ public:
+  WhenShown(std::string title, std::function<void()> input)
+      : thread_([title = std::move(title), input = std::move(input)] {
+          if (find_window(title, milliseconds(5000)) == 0) return;
+          pause_ms(150);
+          input();
+          // Should the input not have closed it, close it, so a failure cannot hang the test.
+          for (int i = 0; i < 3 && find_window(title, milliseconds(1500)) != 0; ++i) keys("Escape");
+        }) {}
+  ~WhenShown() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+class DialogsTest : public FormFixture {};
+
+TEST_F(DialogsTest, PopupCommandRunsAfterTheHandlerThatShowedIt) {
+  std::vector<std::string> order;
+  auto menu = platform::PopupMenu::create(*form, GBK("菜单"));
+  menu->add_entry("border", GBK("隐藏边框"), [&] { order.push_back("border"); });
+  menu->add_separator();
+  menu->add_entry("delete", GBK("删除控件"), [&] { order.push_back("delete"); });
+  menu->set_caption("border", GBK("显示边框"));
+  EXPECT_EQ(menu->caption("border"), GBK("显示边框"));
+
+  Rect r = screen_rect("图片框2");
+  move_pointer(r.x + 50, r.y + 60);
+  std::thread input([] {
+    pause_ms(400);
+    keys("Down Down Return");  // the separator is skipped: the second entry
+  });
+  // Shown from inside a timer handler, as the editor's tick does.
+  QTimer::singleShot(0, [&] {
+    menu->popup();
+    order.push_back("handler returned");
+  });
+  ASSERT_TRUE(pump_until([&] { return order.size() == 2; }));
+  input.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"handler returned", "delete"}));
+}
+
+TEST_F(DialogsTest, PopupShowsAtTheCursorAndEscapeChoosesNothing) {
+  bool ran = false;
+  auto menu = platform::PopupMenu::create(*form, GBK("背景菜单"));
+  menu->add_entry("clear", GBK("清除背景精灵"), [&] { ran = true; });
+  move_pointer(200, 150);
+  std::optional<Rect> shown;
+  std::thread input([&] {
+    pause_ms(400);
+    // The menu's window: the top level that appeared at the cursor + (3, 3).
+    for (uint32_t w : top_level_windows())
+      if (w != form->window_handle()) shown = window_rect(w);
+    keys("Escape");
+  });
+  menu->popup();
+  input.join();
+  pump_for(50);
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->x, 203);
+  EXPECT_EQ(shown->y, 153);
+}
+
+TEST_F(DialogsTest, InputBoxGivesTheEditedTextOnOkAndFalseOnCancel) {
+  platform::Text result = "untouched";
+  {
+    WhenShown typing("添加文字", [] { keys("End"); type_text("和ab"); keys("Return"); });
+    EXPECT_TRUE(platform::input_box(GBK("请输入文字"), GBK("添加文字"), GBK("你好"), &result));
+  }
+  EXPECT_EQ(result, GBK("你好和ab"));
+  {
+    WhenShown typing("添加文字", [] { type_text("zzz"); keys("Escape"); });
+    result = "untouched";
+    EXPECT_FALSE(platform::input_box(GBK("请输入文字"), GBK("添加文字"), "", &result));
+  }
+  EXPECT_EQ(result, "untouched");
+}
+
+TEST_F(DialogsTest, MessageBoxReturnsTheButtonPressed) {
+  struct Case {
+    uint32_t flags;
+    const char* keys;
+    int32_t expected;
+  } cases[] = {
+      {0x40, "Return", 1},  // OK, information icon
+      {0x10, "Escape", 1},  // closing a box with only OK still means OK
+      {0x01, "Escape", 2},  // OK/Cancel closed: Cancel
+  };
+  for (const Case& c : cases) {
+    WhenShown press("信息：", [&] { keys(c.keys); });
+    EXPECT_EQ(platform::message_box(GBK("保存成功!"), c.flags, GBK("信息：")), c.expected) << c.flags;
+  }
+}
+
+TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionAndOffersTheNameAgain) {
+  TempFolder folder("dialog");
+  platform::Control& dialog = control("通用对话框");
+  dialog.set_dialog_kind(platform::DialogKind::Save);
+  dialog.set_dialog_title(GBK("保存布局"));
+  dialog.set_filter(GBK("RZ布局文件(*.rzlay)|*.rzlay"));
+  dialog.set_start_folder(platform::system_path(folder.path()));
+  {
+    WhenShown typing("保存布局", [] { type_text("场景一"); keys("Return"); });
+    ASSERT_TRUE(dialog.show_dialog());
+  }
+  EXPECT_EQ(dialog.file_name(), platform::system_path(folder.file("场景一.rzlay")));
+
+  // The file now exists: the next save offers the same name and asks before replacing it.
+  ASSERT_TRUE(platform::write_file(dialog.file_name(), "old"));
+  {
+    WhenShown confirm("保存布局", [] {
+      keys("Return");  // accept the offered name
+      pause_ms(400);
+      keys("Escape");  // refuse to replace it
+      pause_ms(200);
+      keys("Escape");  // and leave the dialog
+    });
+    EXPECT_FALSE(dialog.show_dialog());
+  }
+  EXPECT_EQ(platform::read_file(dialog.file_name()), "old");
+}
+
+TEST_F(DialogsTest, OpenDialogAcceptsOnlyAnExistingFile) {
+  TempFolder folder("dialog");
+  ASSERT_TRUE(folder.write("a.rzlay", "x"));
+  platform::Control& dialog = control("通用对话框");
+  dialog.set_dialog_kind(platform::DialogKind::Open);
+  dialog.set_dialog_title(GBK("打开布局"));
+  dialog.set_filter(GBK("RZ布局文件(*.rzlay)|*.rzlay"));
+  dialog.set_start_folder(platform::system_path(folder.path()));
+  {
+    // A missing name is refused and the dialog stays; then the existing one is taken.
+    WhenShown typing("打开布局", [] {
+      type_text("missing.rzlay");
+      keys("Return");
+      pause_ms(400);
+      keys("Return");  // closes the toolkit's "file not found" warning
+      pause_ms(200);
+      keys("End");
+      for (int i = 0; i < 20; ++i) keys("BackSpace");
+      type_text("a.rzlay");
+      keys("Return");
+    });
+    ASSERT_TRUE(dialog.show_dialog());
+  }
+  EXPECT_EQ(dialog.file_name(), platform::system_path(folder.file("a.rzlay")));
+}
+
+}  // namespace
+}  // namespace platform_test
