@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <dlfcn.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "binding/engine_settings.h"
 #include "binding/globals.h"
@@ -32,11 +35,20 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+// The engine lives in the programs' folder (<build>/bin), next to this one's
+// (<build>/bench): loaded here first, the binding's load by name finds it.
+void preload_engine() {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::filesystem::path library = self.parent_path().parent_path() / "bin" / "libplexa.so";
+  dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
 void start_engine_once() {
   static bool started = false;
   if (started) return;
   started = true;
   setenv("PLEXA_OFFSCREEN", "1", 0);
+  preload_engine();
   init_editor_globals();
   binding_globals_init();
   EngineSettings settings;
