@@ -17,6 +17,6 @@ std::string encrypt_layout_text(std::string_view plain_text, const platform::Tex
 // The plain text of a file's bytes: the bytes up to the first zero byte are
 // decrypted, and the result is cut at its own first zero byte. A file saved with
 // another key text gives text of other content, never an error.
-std::string decrypt_layout_file(std::string_view file_bytes, const platform::Text& key_text);
+std::string decrypt_layout_file(const std::string& file_bytes, const platform::Text& key_text);
 
 }  // namespace layout
