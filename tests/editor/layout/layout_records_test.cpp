@@ -1,5 +1,6 @@
-// Saving and opening layouts on the real editor window and the real engine:
-// the plain text built from the model, and the model rebuilt from a file.
+// Saving and opening layouts on the real editor window and the real engine
+// (both off the screen): the plain text built from the model, and the model
+// rebuilt from a file.
 #include "editor/layout_records.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,10 @@ TEST_F(LayoutRecordsTest, FailedWriteKeepsTheOldFile) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  // The real toolkit and engine, drawing off the screen: no window of this
+  // test can come between the end-to-end tests and their clicks.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("PLEXA_OFFSCREEN", "1", 1);
   platform::runtime_start(argc, argv);
   init_editor_program();
   if (!load_editor_window()) return 2;
