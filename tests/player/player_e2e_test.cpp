@@ -87,6 +87,9 @@ TEST_F(PlayerTest, CommandLinePathWithABlankPlaysFromTheStart) {
   const int64_t first = c.first_sound();
   EXPECT_NEAR(c.frequency(first, kWavRate / 5), 400, kHzTolerance) << "does not start at 0 s";
   EXPECT_GT(c.recent_rms(0.2), 0.1);
+
+  // Closing the window ends the loop; the exit routine runs and the code is 0.
+  EXPECT_EQ(s->close_window(), 0) << s->stderr_text();
 }
 
 TEST_F(PlayerTest, PauseResumesInPlaceAndStopRestartsFromTheBeginning) {

@@ -4,6 +4,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "x_display.h"
+
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -115,6 +117,21 @@ void TuneletSession::press_key(const std::string& keysym_name) {
 
 bool TuneletSession::drop_files(const std::vector<std::string>& paths, int x, int y) {
   return test_support::drop_files(window_, client_.x + x, client_.y + y, paths);
+}
+
+std::optional<int> TuneletSession::close_window() {
+  Display* dpy = test_support::x_display();
+  if (!dpy || !window_ || !child_) return std::nullopt;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, window_, False, NoEventMask, &event);
+  XFlush(dpy);
+  return child_->wait_exit(std::chrono::seconds(5));
 }
 
 std::string TuneletSession::stderr_text() {

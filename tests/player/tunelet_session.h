@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class TuneletSession {
   void press_key(const std::string& keysym_name);  // to the focused widget
   // Drops the files on the window (XDND) at a client point.
   bool drop_files(const std::vector<std::string>& paths, int x = 200, int y = 20);
+
+  // Asks the window to close, as its close box does (WM_DELETE_WINDOW), and
+  // returns the program's exit code; nullopt when it did not end in time.
+  std::optional<int> close_window();
 
   Capture& capture() { return capture_; }
   std::string stderr_text();
