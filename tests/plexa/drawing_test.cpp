@@ -135,6 +135,39 @@ TEST_F(Drawing, TextureRectangleChoosesThePartShownAndTheSize) {
   EXPECT_EQ(p.at(7, 7), kGrey);
 }
 
+TEST_F(Drawing, ColourPerVertexShadesAcrossTheSprite) {
+  const SpriteHandle s = Spr_Interface_Get(texture(20, 20, 0xFFFFFFFF), 0, 0, 20, 20);
+  Spr_SetColor_e(s, 0xFF000000, -1);
+  Spr_SetColor_e(s, 0xFFFF0000, 0);  // top left red, the rest black
+  frame(kGrey, [&] { Spr_Render_e(s, 10, 10); });
+  const Picture p = snapshot(e);
+  EXPECT_GT(p.at(11, 11) >> 16 & 0xFF, 200u) << hex(p.at(11, 11));
+  EXPECT_LT(p.at(28, 28) >> 16 & 0xFF, 40u) << hex(p.at(28, 28));
+}
+
+TEST_F(Drawing, ColourAddBlendAddsTheColourToTheTexels) {
+  const SpriteHandle s = Spr_Interface_Get(texture(8, 8, 0xFF404040), 0, 0, 8, 8);
+  Spr_SetColor_e(s, 0xFF102030, -1);
+  Spr_SetBlendMode_e(s, 3);  // colour add, alpha blending
+  frame(kGrey, [&] { Spr_Render_e(s, 4, 4); });
+  EXPECT_TRUE(near_color(snapshot(e).at(6, 6), 0xFF506070)) << hex(snapshot(e).at(6, 6));
+}
+
+TEST_F(Drawing, ScaledAndTransformedDraws) {
+  const SpriteHandle s = Spr_Interface_Get(texture(4, 4, 0xFFFFFFFF), 0, 0, 4, 4);
+  frame(kGrey, [&] { Ani_RenderEx_e(s, 10, 10, 0, 2, 0); });  // 8 x 8
+  Picture p = snapshot(e);
+  EXPECT_EQ(p.at(17, 17), 0xFFFFFFFF);
+  EXPECT_EQ(p.at(18, 10), kGrey);
+  frame(kGrey, [&] {
+    Gfx_SetTransform_e(e, 0, 0, 20, 5, 0, 1, 1);  // moved by (20, 5)
+    Spr_Render_e(s, 10, 10);
+  });
+  p = snapshot(e);
+  EXPECT_EQ(p.at(31, 16), 0xFFFFFFFF);
+  EXPECT_EQ(p.at(11, 11), kGrey);
+}
+
 TEST_F(Drawing, VertexBlockDrawsAColouredQuad) {
   // x, y, z, colour, tx, ty per vertex; then texture and blend.
   struct Vertex {
