@@ -8,6 +8,7 @@
 #include "handle_table.h"
 #include "mixer.h"
 #include "textures.h"
+#include "whole_file.h"
 
 namespace plexa {
 
@@ -45,10 +46,16 @@ MixChannel* channel(ChannelHandle handle) {
 
 Mix_Chunk* decode_sound(const void* data, size_t size) {
   if (!data || size == 0 || size > 0x7FFFFFFF || !mixer_open()) return nullptr;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!sound_may_be_whole(bytes, size)) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-  if (chunk && chunk->alen < 4) {
+  if (!chunk) return nullptr;
+  // A cut-off FLAC stream decodes to fewer frames than its header promises.
+  const uint64_t promised = flac_frames_at(bytes, size, mixer_rate());
+  const uint64_t frames = chunk->alen / 4;
+  if (frames == 0 || (promised && frames + frames / 100 + 64 < promised)) {
     Mix_FreeChunk(chunk);
     return nullptr;
   }

@@ -8,6 +8,7 @@
 
 #include "engine.h"
 #include "handle_table.h"
+#include "whole_file.h"
 
 namespace plexa {
 
@@ -18,44 +19,6 @@ using TextureTable = HandleTable<Texture, HandleKind::Texture>;
 TextureTable& table() {
   static TextureTable instance;
   return instance;
-}
-
-bool starts_with(const uint8_t* data, size_t size, const char* magic, size_t length) {
-  return size >= length && std::memcmp(data, magic, length) == 0;
-}
-
-// libjpeg pads a cut-off file with grey and calls it a success; a whole JPEG
-// has an end marker after its first scan.
-bool jpeg_is_whole(const uint8_t* data, size_t size) {
-  size_t scan = 0;
-  for (size_t i = 2; i + 1 < size; ++i)
-    if (data[i] == 0xFF && data[i + 1] == 0xDA) {
-      scan = i;
-      break;
-    }
-  if (!scan) return false;
-  for (size_t i = size - 1; i > scan + 1; --i)
-    if (data[i] == 0xD9 && data[i - 1] == 0xFF) return true;
-  return false;
-}
-
-// A GIF ends with its trailer byte; a cut-off one would show garbage rows.
-bool gif_is_whole(const uint8_t* data, size_t size) {
-  for (size_t i = size; i > 0 && i + 16 > size; --i)
-    if (data[i - 1] == 0x3B) return true;
-  return false;
-}
-
-// SDL_image reads an uncompressed TGA without checking that all its pixels are
-// there: the header tells how many bytes a whole one has.
-bool tga_is_whole(const uint8_t* data, size_t size) {
-  if (size < 18) return false;
-  const int type = data[2];
-  if (type != 1 && type != 2 && type != 3) return true;  // run-length coded: checked by the decoder
-  const size_t colormap = data[1] ? size_t(data[5] | data[6] << 8) * ((data[7] + 7) / 8) : 0;
-  const size_t pixels = size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) *
-                        ((data[16] + 7) / 8);
-  return size >= 18 + size_t(data[0]) + colormap + pixels;
 }
 
 Texture* texture_of(EngineHandle e, TextureHandle t) {
@@ -172,10 +135,7 @@ void forget_renderer(SDL_Renderer* renderer) {
 SDL_Surface* decode_image(const void* data, size_t size) {
   if (!data || size == 0 || size > 0x7FFFFFFF) return nullptr;
   auto* bytes = static_cast<const uint8_t*>(data);
-  if (starts_with(bytes, size, "\xFF\xD8", 2) && !jpeg_is_whole(bytes, size)) return nullptr;
-  if ((starts_with(bytes, size, "GIF87a", 6) || starts_with(bytes, size, "GIF89a", 6)) &&
-      !gif_is_whole(bytes, size))
-    return nullptr;
+  if (!image_may_be_whole(bytes, size)) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
   // TGA has no magic number: ask for it by name when nothing else matches.

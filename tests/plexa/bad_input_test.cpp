@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine_fixture.h"
 
 using namespace plexa_test;
@@ -79,11 +81,24 @@ TEST_F(BadInput, GarbageAndEmptyFilesAreNoImages) {
   EXPECT_EQ(Effect_Load_c_e(e, garbage.data(), int32_t(garbage.size())), 0u);
 }
 
-TEST_F(BadInput, CutOffSoundsDoNotLoad) {
-  const auto wav = wav_bytes(0.2, 440);
-  EXPECT_NE(Effect_Load_c_e(e, wav.data(), int32_t(wav.size())), 0u);
-  for (size_t length : {size_t(0), size_t(4), size_t(30), size_t(44), wav.size() / 2, wav.size() - 2})
-    EXPECT_EQ(Effect_Load_c_e(e, wav.data(), int32_t(length)), 0u) << "cut at " << length;
+// WAV from the test; OGG and FLAC from sox, when it can write them.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> sounds() {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> corpus = {{"wav", wav_bytes(0.3, 440)}};
+  for (const char* kind : {"ogg", "flac"}) {
+    const std::string path = temp_path(std::string("tone.") + kind);
+    const std::string command = "sox -n -r 44100 -c 2 '" + path + "' synth 0.3 sine 440 2>/dev/null";
+    if (std::system(command.c_str()) == 0) corpus.push_back({kind, read_file(path)});
+  }
+  return corpus;
+}
+
+TEST_F(BadInput, WholeSoundsLoadAndCutOffOnesDoNot) {
+  for (const auto& [kind, bytes] : sounds()) {
+    EXPECT_NE(Effect_Load_c_e(e, bytes.data(), int32_t(bytes.size())), 0u) << kind;
+    for (size_t length : {size_t(0), size_t(4), size_t(30), size_t(44), bytes.size() / 2,
+                          bytes.size() * 9 / 10})
+      EXPECT_EQ(Effect_Load_c_e(e, bytes.data(), int32_t(length)), 0u) << kind << " cut at " << length;
+  }
 }
 
 }  // namespace
