@@ -73,6 +73,11 @@ bool TuneletSession::wait_for_window() {
   const auto rect = test_support::window_rect(window_);
   if (!rect) return false;
   client_ = *rect;
+  // Clicks go to whatever is on top at a screen point: keep the player there.
+  if (Display* dpy = test_support::x_display()) {
+    XRaiseWindow(dpy, window_);
+    XSync(dpy, False);
+  }
   // The probe answers once the program's event loop runs.
   return wait_until([](const WidgetStates& w) { return !w.empty(); }, std::chrono::seconds(5));
 }
