@@ -112,7 +112,9 @@ bool Presenter::open(uint32_t parent, int width, int height, const std::string& 
 }
 
 bool Presenter::create_image(int width, int height, Visual* visual, int depth) {
-  if (XShmQueryExtension(display_)) {
+  // PLEXA_NO_SHM=1 takes the path of a display without shared memory (remote X).
+  const char* no_shm = std::getenv("PLEXA_NO_SHM");
+  if (XShmQueryExtension(display_) && !(no_shm && *no_shm == '1')) {
     auto* info = new XShmSegmentInfo{};
     image_ = XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, info, width, height);
     if (image_) {

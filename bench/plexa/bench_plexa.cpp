@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -156,6 +157,18 @@ Scene& scene() {
   return instance;
 }
 
+// VmHWM: the most memory the process has held.
+double peak_memory_mib() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib / 1024.0;
+}
+
 double process_cpu_seconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -171,6 +184,7 @@ void report(benchmark::State& state, long allocations_before, double cpu_before)
   state.counters["allocs_per_frame"] =
       benchmark::Counter(double(g_allocations - allocations_before) / double(state.iterations()));
   state.counters["offscreen"] = scene().display ? 0 : 1;
+  state.counters["peak_MiB"] = peak_memory_mib();
 }
 
 // Every frame differs (the clear colour alternates): the whole visible part

@@ -157,6 +157,17 @@ TEST_F(HostWindow, OnlyChangedFramesArePresented) {
   EXPECT_EQ(screen_pixel(kHostX + 5, kHostY + 150), 0x00FF00u);  // untouched
 }
 
+TEST_F(HostWindow, WithoutSharedMemoryImagesAreSentPlainly) {
+  setenv("PLEXA_NO_SHM", "1", 1);
+  start_engine(uint32_t(host_), 400, 300);
+  unsetenv("PLEXA_NO_SHM");
+  frame(0xFF00FF00, 100);
+  EXPECT_EQ(screen_pixel(kHostX + 10, kHostY + 10), 0x00FF00u);
+  frame(0xFF00FF00, 200);
+  EXPECT_EQ(screen_pixel(kHostX + 110, kHostY + 30), 0x00FF00u);
+  EXPECT_EQ(screen_pixel(kHostX + 210, kHostY + 30), 0xFF0000u);
+}
+
 TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   start_engine(uint32_t(host_), 2048, 2048);
   move_pointer(kHostX + 57, kHostY + 43);
