@@ -1,8 +1,8 @@
 #include "editor/layout_records.h"
 
 #include <string>
+#include <unordered_map>
 
-#include "binding/colors.h"
 #include "editor/layout_file.h"
 #include "editor/layout_settings.h"
 #include "editor/model.h"
@@ -27,25 +27,11 @@ platform::Text canvas_status_text(std::string_view path, int32_t width, int32_t 
   return text;
 }
 
-}  // namespace
-
-std::string build_layout_text() {
-  std::string text;
-  // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
-  text.reserve(32 + items.size() * 48);
-  append_layout_record(text, {background_path, "", 0, 0, canvas_width, canvas_height});
-  const size_t count = items.size();
-  for (size_t i = 0; i < count; ++i) {
-    const LayoutItem& item = items[i];
-    if (item.rect.width > 0) {
-      append_layout_record(text, {item.image_path, item.text, item.rect.x, item.rect.y,
-                                  item.rect.width, item.rect.height});
-    }
-  }
-  return text;
-}
-
-void remove_all_items() { items.clear(); }
+// The textures that one open has loaded for its item records, by path (0 for
+// an image that did not load). The editor never changes or frees an item's
+// texture, so items of one file can share it: a layout of thousands of copies
+// of one image costs one decoding and one copy of its pixels, not thousands.
+using LoadedImages = std::unordered_map<std::string, TextureHandle>;
 
 void apply_layout_header(const RecordFields& header) {
   const std::string_view image_path = header[0];
@@ -114,6 +100,26 @@ void load_item_record(const RecordFields& record, LoadedImages& loaded_images) {
   item.text = platform::Text(record[1]);
   selected_index = append_item(item);
 }
+
+}  // namespace
+
+std::string build_layout_text() {
+  std::string text;
+  // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
+  text.reserve(32 + items.size() * 48);
+  append_layout_record(text, {background_path, "", 0, 0, canvas_width, canvas_height});
+  const size_t count = items.size();
+  for (size_t i = 0; i < count; ++i) {
+    const LayoutItem& item = items[i];
+    if (item.rect.width > 0) {
+      append_layout_record(text, {item.image_path, item.text, item.rect.x, item.rect.y,
+                                  item.rect.width, item.rect.height});
+    }
+  }
+  return text;
+}
+
+void remove_all_items() { items.clear(); }
 
 void load_layout_text(std::string_view plain_text) {
   LoadedImages loaded_images;

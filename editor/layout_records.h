@@ -4,9 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
-
-#include "binding/records.h"
 
 #include "editor/layout_text.h"
 #include "platform/text.h"
@@ -22,19 +19,9 @@ void remove_all_items();
 
 // Takes the records in order: record 1, when it has six fields, rebuilds the
 // background, the canvas and the view; every later six-field record adds an
-// item. Other records are skipped.
+// item. Other records are skipped. Records naming the same image file share
+// the one texture this open loaded for it.
 void load_layout_text(std::string_view plain_text);
-
-// The textures that one open has loaded for its item records, by path (0 for
-// an image that did not load). Records naming the same file share one engine
-// texture: the editor never changes or frees an item's texture, and a layout of
-// thousands of copies of one image then costs one decoding and one copy of its
-// pixels instead of thousands.
-using LoadedImages = std::unordered_map<std::string, TextureHandle>;
-
-// The two halves of load_layout_text, one record each.
-void apply_layout_header(const RecordFields& header);
-void load_item_record(const RecordFields& record, LoadedImages& loaded_images);
 
 // Save: the plain text, encrypted with the key text of the settings, written
 // atomically. False when the file could not be written (the old one is kept).
