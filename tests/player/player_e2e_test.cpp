@@ -1,5 +1,6 @@
-// Tunelet as a user runs it: started with a file or none, clicked and dragged
-// with real X input, heard through SDL's disk audio driver, seen through its widgets.
+// Tunelet as a user runs it: started with a file or none, clicked with real X
+// input, files dropped on it (XDND), heard through SDL's disk audio driver and
+// seen through its widgets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
