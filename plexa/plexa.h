@@ -27,7 +27,9 @@ typedef PlexaHandle TargetHandle;
 // A routine handed to the engine (frame, render, focus, restore, exit).
 typedef int32_t (*EngineRoutine)(void);
 
-// Engine states (System_SetState_* / System_GetState_h).
+// Engine states (System_SetState_* / System_GetState_h). System_GetState_h
+// reads numbers and windows back as they were set; a routine or a text does
+// not fit its 32 bits, so it reads 1 when set and 0 when not.
 enum PlexaState {
   PLEXA_WINDOWED = 1,        // bool
   PLEXA_ZBUFFER = 2,         // bool

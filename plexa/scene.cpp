@@ -18,13 +18,6 @@ namespace {
 
 struct Target {
   uint32_t texture = 0;
-  SDL_Renderer* renderer = nullptr;
-  ~Target() {
-    if (renderer) {
-      forget_renderer(renderer);
-      SDL_DestroyRenderer(renderer);
-    }
-  }
 };
 
 using TargetTable = HandleTable<Target, HandleKind::Target>;
@@ -230,8 +223,12 @@ void Gfx_EndScene_e(EngineHandle e) {
   Target* t = targets().get(rec.target);
   Texture* texture = t ? find_texture(t->texture) : nullptr;
   if (texture) {
-    if (!t->renderer) t->renderer = SDL_CreateSoftwareRenderer(texture->pixels);
-    if (t->renderer) rasterize(t->renderer, rec.calls, rec.area, false);
+    // A renderer for this scene only: the texture may be freed before the next.
+    if (SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(texture->pixels)) {
+      rasterize(renderer, rec.calls, rec.area, false);
+      forget_renderer(renderer);
+      SDL_DestroyRenderer(renderer);
+    }
     ++texture->version;
   }
   rec.calls.clear();

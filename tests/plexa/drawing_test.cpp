@@ -199,6 +199,9 @@ TEST_F(Drawing, RenderTargetTextureDrawsWhatWasDrawnIntoIt) {
   const SpriteHandle s = Spr_Interface_Get(t, 0, 0, 8, 8);
   frame(kGrey, [&] { Spr_Render_e(s, 30, 30); });
   EXPECT_EQ(snapshot(e).at(33, 33), 0xFF0000FF);
+  // Its texture freed, the target takes no more scenes.
+  Texture_Free_e(e, t);
+  EXPECT_EQ(Gfx_BeginScene_e(e, target), 0);
 }
 
 // Frames drawn on top of the one before redraw only what changed: the result
