@@ -3,12 +3,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QThread>
 #include <functional>
 
 namespace platform_test {
 
-inline void pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+// A short blocking loop rather than processEvents: the X connection's output
+// (replies to other clients, such as XDND status messages) is flushed only
+// when the loop is about to block.
+inline void pump() {
+  QEventLoop loop;
+  QTimer::singleShot(3, &loop, &QEventLoop::quit);
+  loop.exec();
+}
 
 // Pumps events until done() or timeout_ms; returns done().
 inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {

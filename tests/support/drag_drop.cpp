@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -77,7 +78,7 @@ long aware_version(Display* dpy, Window w, const Atoms& atoms) {
 }  // namespace
 
 bool drop_files(uint32_t top_level, int x, int y, const std::vector<std::string>& paths,
-                milliseconds timeout, const std::function<void()>& pump) {
+                milliseconds timeout) {
   // A connection of its own: the selection events must not be taken by other helpers.
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy || !top_level || paths.empty()) {
@@ -108,7 +109,6 @@ bool drop_files(uint32_t top_level, int x, int y, const std::vector<std::string>
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!finished && std::chrono::steady_clock::now() < deadline) {
     if (!XPending(dpy)) {
-      if (pump) pump();
       std::this_thread::sleep_for(milliseconds(2));
       continue;
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,10 @@ namespace test_support {
 
 // Drags the files (absolute UTF-8 paths) onto the top-level window at the
 // screen point (x, y) and drops them. True when the target accepted the drop
-// and reported it finished within timeout. pump runs while waiting, for a
-// target in the test's own process.
+// and reported it finished within timeout. A target in the test's own process
+// asks for the data from inside its event loop: call this from another thread
+// while that loop runs.
 bool drop_files(uint32_t top_level, int x, int y, const std::vector<std::string>& paths,
-                milliseconds timeout = milliseconds(5000), const std::function<void()>& pump = {});
+                milliseconds timeout = milliseconds(5000));
 
 }  // namespace test_support

@@ -1,0 +1,68 @@
+// Files dropped on a window through XDND arrive as the system's path texts.
+#include <atomic>
+#include <thread>
+
+#include "form_fixture.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+namespace platform_test {
+namespace {
+
+using namespace test_support;
+
+class DropTest : public FormFixture {
+ protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    // As the editor does: registered on the frame, so drops on the canvas inside it count.
+    ASSERT_TRUE(control("拖放对象").register_drop(control("外形框1").window_handle()));
+  }
+  // The drop runs on another thread: the toolkit fetches the dropped data from
+  // inside this thread's event loop, which must keep turning.
+  bool drop_at(int x, int y, const std::vector<std::string>& paths, milliseconds timeout) {
+    std::atomic<int> result{-1};
+    std::thread source([&] { result = drop_files(form->window_handle(), x, y, paths, timeout) ? 1 : 0; });
+    pump_until([&] { return result >= 0; }, 10000);
+    source.join();
+    return result == 1;
+  }
+  bool drop(const std::vector<std::string>& paths) {
+    Rect canvas = screen_rect("图片框2");
+    return drop_at(canvas.x + 40, canvas.y + 40, paths, milliseconds(5000));
+  }
+};
+
+TEST_F(DropTest, OneFileGivesItsPath) {
+  TempFolder folder("drop");
+  ASSERT_TRUE(folder.write("背景 图.png", "x"));
+  ASSERT_TRUE(drop({folder.file("背景 图.png")}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0], platform::system_path(folder.file("背景 图.png")));
+  // The text opens the file again unchanged.
+  EXPECT_TRUE(platform::file_exists(drops[0]));
+}
+
+TEST_F(DropTest, SeveralFilesGiveEveryPathFollowedByCrLf) {
+  TempFolder folder("drop");
+  std::vector<std::string> paths{folder.file("a.png"), folder.file("b c.wav"), folder.file("한국.png")};
+  for (auto& p : paths) ASSERT_TRUE(folder.write(p.substr(folder.path().size() + 1), "x"));
+  ASSERT_TRUE(drop(paths));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  platform::Text expected;
+  for (auto& p : paths) expected += platform::system_path(p) + "\r\n";
+  EXPECT_EQ(drops[0], expected);
+}
+
+TEST_F(DropTest, OutsideTheRegisteredWindowNothingArrives) {
+  TempFolder folder("drop");
+  ASSERT_TRUE(folder.write("a.png", "x"));
+  Rect slider = screen_rect("滑块条1");
+  EXPECT_FALSE(drop_at(slider.x + 5, slider.y + 5, {folder.file("a.png")}, milliseconds(1500)));
+  pump_for(100);
+  EXPECT_TRUE(drops.empty());
+}
+
+}  // namespace
+}  // namespace platform_test

@@ -1,0 +1,129 @@
+// The Windows stand-ins read the X server's own state, and the shell-free URL opener.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "form_fixture.h"
+#include "platform/winapi.h"
+#include "test_support.h"
+
+// After the toolkit's headers: Xlib's macros (None, Status, Bool) break them.
+#include <X11/Xlib.h>
+
+namespace platform_test {
+namespace {
+
+using namespace test_support;
+
+class WinApiTest : public FormFixture {};
+
+TEST_F(WinApiTest, GetAsyncKeyStateFollowsTheServersButtonsAndKeys) {
+  struct Case {
+    int32_t virtual_key;
+    std::function<void()> press, release;
+  } cases[] = {
+      {1, [] { press_button(1); }, [] { release_button(1); }},
+      {2, [] { press_button(3); }, [] { release_button(3); }},
+      {0x25, [] { press_key("Left"); }, [] { release_key("Left"); }},
+      {0x10, [] { press_key("Shift_R"); }, [] { release_key("Shift_R"); }},
+  };
+  Rect r = screen_rect("图片框2");
+  move_pointer(r.x + 20, r.y + 20);
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::GetAsyncKeyState(c.virtual_key), 0) << c.virtual_key;
+    c.press();
+    // No toolkit events were handled in between: the state comes from the server.
+    EXPECT_TRUE(platform::GetAsyncKeyState(c.virtual_key) & 0x8000) << c.virtual_key;
+    c.release();
+    EXPECT_EQ(platform::GetAsyncKeyState(c.virtual_key), 0) << c.virtual_key;
+  }
+  pump_for(50);
+}
+
+TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
+  Rect r = screen_rect("图片框2");
+  platform::POINT inside{r.x + 30, r.y + 30};
+  EXPECT_EQ(platform::WindowFromPoint(inside), control("图片框2").window_handle());
+
+  // What the engine does: its own connection, a child window of the picture box.
+  Display* engine = XOpenDisplay(nullptr);
+  ASSERT_TRUE(engine);
+  Window surface = XCreateSimpleWindow(engine, control("图片框2").window_handle(), 0, 0, 2048, 2048, 0, 0, 0);
+  XMapWindow(engine, surface);
+  XSync(engine, False);
+  EXPECT_EQ(platform::WindowFromPoint(inside), surface);
+  // The status bar is no part of the canvas.
+  Rect bar = screen_rect("状态条1");
+  EXPECT_NE(platform::WindowFromPoint({bar.x + 5, bar.y + 5}), surface);
+
+  move_pointer(inside.x, inside.y);
+  platform::POINT cursor{};
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, inside.x);
+  EXPECT_EQ(cursor.y, inside.y);
+  XDestroyWindow(engine, surface);
+  XCloseDisplay(engine);
+}
+
+TEST_F(WinApiTest, ActiveWindowIsTheShownMainWindow) {
+  ASSERT_TRUE(pump_until([this] { return platform::GetActiveWindow() == form->window_handle(); }));
+}
+
+TEST_F(WinApiTest, WorkingSetOfTheWindowsProcess) {
+  uint32_t pid = 0;
+  // The engine's window is a child of ours; its owner is found through the top level.
+  platform::GetWindowThreadProcessId(control("图片框2").window_handle(), &pid);
+  ASSERT_EQ(pid, static_cast<uint32_t>(::getpid()));
+  platform::HANDLE process = platform::OpenProcess(platform::PROCESS_QUERY_INFORMATION, false, pid);
+  ASSERT_NE(process, 0);
+  platform::PROCESS_MEMORY_COUNTERS counters{};
+  ASSERT_TRUE(platform::GetProcessMemoryInfo(process, &counters, sizeof counters));
+  EXPECT_TRUE(platform::CloseHandle(process));
+  // A Qt program's resident set: several MiB, and no more than its peak.
+  EXPECT_GT(counters.WorkingSetSize, 4u << 20);
+  EXPECT_LE(counters.WorkingSetSize, counters.PeakWorkingSetSize);
+
+  // Every failed step leaves zero-filled counters.
+  pid = 123;
+  platform::GetWindowThreadProcessId(0x7fffffff, &pid);
+  EXPECT_EQ(pid, 0u);
+  EXPECT_EQ(platform::OpenProcess(platform::PROCESS_QUERY_INFORMATION, false, 0), 0);
+  platform::PROCESS_MEMORY_COUNTERS none{};
+  EXPECT_FALSE(platform::GetProcessMemoryInfo(0, &none, sizeof none));
+  EXPECT_EQ(none.WorkingSetSize, 0u);
+}
+
+TEST_F(WinApiTest, ClipboardTextReachesOtherClients) {
+  ASSERT_TRUE(platform::set_clipboard_text(GBK("10,20,300,40 图")));
+  auto text = clipboard_text(milliseconds(2000), [] { pump(); });
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "10,20,300,40 图");
+}
+
+TEST(OpenUrl, AddressIsOneArgumentNeverAShellCommand) {
+  TempFolder folder("url");
+  // A stand-in opener that records its arguments, one per line.
+  std::string opener = folder.file("xdg-open");
+  ASSERT_TRUE(folder.write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n"));
+  ::chmod(opener.c_str(), 0755);
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (folder.path() + ":" + old_path).c_str(), 1);
+
+  const std::string address = "http://example.com/?a=1;touch " + folder.file("pwned") + "&b=$(id)";
+  EXPECT_TRUE(platform::open_url(address));
+  std::string recorded;
+  for (int i = 0; i < 200 && recorded.empty(); ++i) {
+    pause_ms(10);
+    std::ifstream in(opener + ".args");
+    std::getline(in, recorded);
+  }
+  ::setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(recorded, address);
+  EXPECT_FALSE(std::ifstream(folder.file("pwned")).good());
+  EXPECT_FALSE(platform::open_url("--help"));  // never passes for an option
+}
+
+}  // namespace
+}  // namespace platform_test
