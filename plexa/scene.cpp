@@ -79,6 +79,15 @@ IntRect bounds_of(const float* x, const float* y, int n, float pad) {
   return bounds_from(x0, y0, x1, y1, pad);
 }
 
+// Far-off corners are brought in to where pixel arithmetic cannot overflow;
+// false for NaN, which draws nothing.
+bool tame(float& x, float& y) {
+  if (!(x == x) || !(y == y)) return false;
+  x = std::clamp(x, -1e7f, 1e7f);
+  y = std::clamp(y, -1e7f, 1e7f);
+  return true;
+}
+
 uint32_t version_of(uint32_t texture) {
   Texture* t = find_texture(texture);
   return t ? t->version : 0;
@@ -106,6 +115,7 @@ void record_quad(uint32_t texture, const float x[4], const float y[4], const flo
     call.x[i] = x[i];
     call.y[i] = y[i];
     rec.transform.apply(call.x[i], call.y[i]);
+    if (!tame(call.x[i], call.y[i])) return;
     call.u[i] = texture ? u[i] : 0;
     call.v[i] = texture ? v[i] : 0;
     call.color[i] = color[i];
@@ -142,6 +152,7 @@ void record_triangle(uint32_t texture, const float x[3], const float y[3], const
     call.x[i] = x[i];
     call.y[i] = y[i];
     rec.transform.apply(call.x[i], call.y[i]);
+    if (!tame(call.x[i], call.y[i])) return;
     call.u[i] = texture ? u[i] : 0;
     call.v[i] = texture ? v[i] : 0;
     call.color[i] = color[i];
@@ -158,6 +169,7 @@ void record_line(float x1, float y1, float x2, float y2, uint32_t color) {
   call.x[0] = x1, call.y[0] = y1, call.x[1] = x2, call.y[1] = y2;
   rec.transform.apply(call.x[0], call.y[0]);
   rec.transform.apply(call.x[1], call.y[1]);
+  if (!tame(call.x[0], call.y[0]) || !tame(call.x[1], call.y[1])) return;
   call.color[0] = color;
   call.bounds = bounds_of(call.x, call.y, 2, 1);
   push(call);
@@ -166,6 +178,7 @@ void record_line(float x1, float y1, float x2, float y2, uint32_t color) {
 void record_outline(float x0, float y0, float x1, float y1, uint32_t color) {
   Recorder& rec = recorder();
   if (!rec.active) return;
+  if (!tame(x0, y0) || !tame(x1, y1)) return;
   DrawCall call;
   call.kind = DrawKind::Outline;
   call.x[0] = float(floor_int(std::min(x0, x1)));
@@ -252,7 +265,8 @@ void Gfx_RenderLine_e(EngineHandle e, float x1, float y1, float x2, float y2, ui
 
 void Draw_Circle_e(EngineHandle e, float x, float y, float radius, uint32_t color, int32_t filled) {
   Recorder& rec = recorder();
-  if (!engine_for(e) || !rec.active || !(radius > 0)) return;
+  if (!engine_for(e) || !rec.active || !(radius > 0) || !tame(x, y)) return;
+  radius = std::min(radius, 1e7f);
   DrawCall call;
   call.kind = DrawKind::Circle;
   call.x[0] = x, call.y[0] = y;

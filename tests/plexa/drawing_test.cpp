@@ -1,6 +1,7 @@
 // What the engine draws, read back through snapshots of an offscreen surface.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine_fixture.h"
@@ -309,6 +310,25 @@ TEST_F(Drawing, BoxMovesBySetPointAndDelta) {
   EXPECT_EQ(CColl_GetX_e(box), -3.0f);
   EXPECT_EQ(CColl_GetW_e(box), -6.0f);
   EXPECT_EQ(CColl_TextPoint_e(box, -5, 6), 0);
+}
+
+TEST_F(Drawing, FarOffAndNanCoordinatesAreSafe) {
+  const SpriteHandle s = Spr_Interface_Get(0, 0, 0, 0, 0);
+  Spr_SetColor_e(s, 0xFF00FF00, -1);
+  const CollHandle box = CCollision_e(e, -1e30f, -1e30f, 2e30f, 2e30f);
+  const float nan = std::nanf("");
+  frame(kGrey, [&] {
+    Draw_Circle_e(e, 10, 10, 1e30f, 0xFFFF0000, 1);
+    Spr_RenderStretch_e(s, -1e30f, -1e30f, 1e30f, 1e30f);
+    Spr_RenderStretch_e(s, nan, 0, 10, 10);
+    Spr_Render_e(s, nan, nan);
+    CColl_Render_e(box, 0);
+    Gfx_RenderLine_e(e, -1e30f, 5, 1e30f, 5, 0xFFFF0000, 0);
+    Draw_Circle_e(e, nan, 10, 5, 0xFFFF0000, 1);
+  });
+  const Picture p = snapshot(e);
+  EXPECT_EQ(p.at(30, 30), 0xFF00FF00);  // the far-off sprite covers the surface
+  EXPECT_EQ(p.at(30, 5), 0xFFFF0000);   // and the line crosses it
 }
 
 TEST_F(Drawing, UnknownHandlesAreIgnored) {
