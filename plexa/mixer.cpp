@@ -85,7 +85,7 @@ bool mixer_open() {
     write_log(std::string("audio device: ") + SDL_GetError() + "; using the dummy driver");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     const bool opened = open_device();
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, nullptr, SDL_HINT_OVERRIDE);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the environment decides again next time
     if (!opened) {
       set_error(std::string("audio: ") + SDL_GetError());
       return false;

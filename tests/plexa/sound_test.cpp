@@ -193,3 +193,24 @@ TEST_F(Sound, EffectFromAFileAndFromAPack) {
 }
 
 }  // namespace
+
+namespace {
+
+// No device to be had: the engine goes on with SDL's dummy driver.
+TEST(SoundWithoutDevice, FallsBackToTheDummyDriver) {
+  setenv("PLEXA_OFFSCREEN", "1", 1);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const EngineHandle e = _Interface_Get();
+  System_SetState_b(e, PLEXA_USE_SOUND, 1);
+  ASSERT_TRUE(System_Initiate_e(e, 0, 1));
+  const auto wav = wav_bytes(0.3, 440);
+  const EffectHandle effect = Effect_Load_c_e(e, wav.data(), int32_t(wav.size()));
+  EXPECT_NE(effect, 0u);
+  const ChannelHandle channel = Effect_Play_e(e, effect);
+  EXPECT_NE(Channel_IsPlaying_e(e, channel), 0);
+  EXPECT_NEAR(Channel_GetLength_e(e, channel), 0.3f, 1e-4);
+  System_Shutdown_e(e);
+  Release_e(e);
+}
+
+}  // namespace
