@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cerrno>
 
 #include "platform/forms.h"
@@ -27,6 +28,14 @@ void write_stderr_line(const std::string& utf8_line) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+int exec_focused(QDialog& dialog) {
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.raise();
+    dialog.activateWindow();
+  });
+  return dialog.exec();
 }
 
 std::string one_line(const std::string& text) {
@@ -106,7 +115,7 @@ int32_t message_box(const Text& text, uint32_t flags, const Text& title) {
     if (c.id == IDCANCEL) escape = c.button;
   if (escape != QMessageBox::NoButton) box.setEscapeButton(escape);
 
-  box.exec();
+  internal::exec_focused(box);
   QAbstractButton* clicked = box.clickedButton();
   for (const Choice& c : choices)
     if (clicked && box.standardButton(clicked) == c.button) return c.id;
@@ -123,7 +132,7 @@ bool input_box(const Text& prompt, const Text& title, const Text& initial, Text*
   dialog.setTextValue(to_qstring(initial));
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowModality(Qt::ApplicationModal);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (internal::exec_focused(dialog) != QDialog::Accepted) return false;
   if (result) *result = from_qstring(dialog.textValue());
   return true;
 }

@@ -1,6 +1,8 @@
 // The common open/save dialog, on Qt's own dialog so it looks and behaves the
 // same everywhere (and can be driven by tests).
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/internal/controls.h"
@@ -26,6 +28,35 @@ QStringList name_filters(const QString& filter) {
   return filters;
 }
 
+// Asks before replacing a file and refuses a missing one with boxes of this
+// layer (so they take the focus and are reported on stderr like every box).
+class CheckedFileDialog : public QFileDialog {
+ public:
+  CheckedFileDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
+
+  void accept() override {
+    QStringList chosen = selectedFiles();
+    if (chosen.isEmpty()) return QFileDialog::accept();
+    QFileInfo file(chosen.front());
+    if (file.isDir()) return QFileDialog::accept();  // opens the folder
+    Text name = path_from_qstring(QDir::toNativeSeparators(file.fileName()));
+    if (acceptMode() == AcceptSave && file.exists()) {
+      if (message_box(name + GBK(" 已存在。\r\n要替换它吗?"), MB_YESNO | MB_ICONWARNING,
+                      from_qstring(windowTitle())) != IDYES)
+        return;
+    } else if (acceptMode() == AcceptOpen && !file.exists()) {
+      message_box(name + GBK("\r\n找不到文件。\r\n请检查文件名是否正确，然后重试。"), MB_ICONWARNING,
+                  from_qstring(windowTitle()));
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  static constexpr uint32_t MB_YESNO = 0x4, MB_ICONWARNING = 0x30;
+  static constexpr int32_t IDYES = 6;
+};
+
 class FileDialogControl : public ControlBase {
  public:
   FileDialogControl(QWidget* window, const ControlSpec& spec)
@@ -41,12 +72,13 @@ class FileDialogControl : public ControlBase {
 
   bool show_dialog() override {
     write_stderr_line("file dialog [" + one_line(utf8_from_gbk(title_)) + "]");
-    QFileDialog dialog(window_, to_qstring(title_));
+    CheckedFileDialog dialog(window_, to_qstring(title_));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // CheckedFileDialog asks
     dialog.setWindowModality(Qt::ApplicationModal);
     if (kind_ == DialogKind::Save) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setFileMode(QFileDialog::AnyFile);  // asks before replacing a file
+      dialog.setFileMode(QFileDialog::AnyFile);
     } else {
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
       dialog.setFileMode(QFileDialog::ExistingFile);
@@ -60,7 +92,7 @@ class FileDialogControl : public ControlBase {
     // A name with a folder also opens that folder, as the last choice is offered again.
     if (!file_name_.empty()) dialog.selectFile(path_to_qstring(file_name_));
 
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (exec_focused(dialog) != QDialog::Accepted) return false;
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     file_name_ = path_from_qstring(chosen.front());

@@ -14,6 +14,10 @@ void set_command_line(std::vector<Text> args);
 // Makes sure a QApplication exists (boxes shown before runtime_start, tests).
 void ensure_application();
 
+// Shows a modal dialog and gives it the keyboard focus (without a window
+// manager nobody else would), returning exec()'s result.
+int exec_focused(class QDialog& dialog);
+
 // Writes one UTF-8 line to stderr in a single write, so lines of several
 // threads or processes never interleave.
 void write_stderr_line(const std::string& utf8_line);

@@ -22,7 +22,11 @@ class WhenShown {
           pause_ms(150);
           input();
           // Should the input not have closed it, close it, so a failure cannot hang the test.
-          for (int i = 0; i < 3 && find_window(title, milliseconds(1500)) != 0; ++i) keys("Escape");
+          for (int i = 0; i < 3; ++i) {
+            pause_ms(700);
+            if (find_windows(title).empty()) break;
+            keys("Escape");
+          }
         }) {}
   ~WhenShown() { thread_.join(); }
 
@@ -129,7 +133,7 @@ TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionAndOffersTheNameAgain) {
     WhenShown confirm("保存布局", [] {
       keys("Return");  // accept the offered name
       pause_ms(400);
-      keys("Escape");  // refuse to replace it
+      keys("Tab space");  // "No": keep the file
       pause_ms(200);
       keys("Escape");  // and leave the dialog
     });
@@ -152,7 +156,7 @@ TEST_F(DialogsTest, OpenDialogAcceptsOnlyAnExistingFile) {
       type_text("missing.rzlay");
       keys("Return");
       pause_ms(400);
-      keys("Return");  // closes the toolkit's "file not found" warning
+      keys("Return");  // closes the "not found" box
       pause_ms(200);
       keys("End");
       for (int i = 0; i < 20; ++i) keys("BackSpace");
