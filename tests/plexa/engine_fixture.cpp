@@ -32,6 +32,10 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(v >> 8);
 }
 
+void put_text(std::vector<uint8_t>& out, const char* text) {
+  while (*text) out.push_back(uint8_t(*text++));
+}
+
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   put16(out, v & 0xFFFF);
   put16(out, v >> 16);
@@ -87,11 +91,9 @@ std::vector<uint8_t> wav_bytes(double seconds, double hz, int rate, double ampli
 std::vector<uint8_t> wav_bytes(double seconds, int rate, const std::function<int16_t(uint32_t)>& sample) {
   const uint32_t frames = uint32_t(seconds * rate);
   std::vector<uint8_t> out;
-  const char* riff = "RIFF";
-  out.insert(out.end(), riff, riff + 4);
+  put_text(out, "RIFF");
   put32(out, 36 + frames * 4);
-  const char* wave = "WAVEfmt ";
-  out.insert(out.end(), wave, wave + 8);
+  put_text(out, "WAVEfmt ");
   put32(out, 16);
   put16(out, 1);  // PCM
   put16(out, 2);
@@ -99,8 +101,7 @@ std::vector<uint8_t> wav_bytes(double seconds, int rate, const std::function<int
   put32(out, rate * 4);
   put16(out, 4);
   put16(out, 16);
-  const char* data = "data";
-  out.insert(out.end(), data, data + 4);
+  put_text(out, "data");
   put32(out, frames * 4);
   for (uint32_t i = 0; i < frames; ++i) {
     const int16_t v = sample(i);
