@@ -180,6 +180,14 @@ TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, float(kHostW + 20));
   EXPECT_EQ(System_Input_IsMouseOver(e) & 1, 0);
+
+  Input_SetMousePos_e(e, 30, 40);  // warps the pointer, in surface pixels
+  Window root, child;
+  int root_x = 0, root_y = 0, wx, wy;
+  unsigned mask;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &wx, &wy, &mask);
+  EXPECT_EQ(root_x, kHostX + 30);
+  EXPECT_EQ(root_y, kHostY + 40);
 }
 
 TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
