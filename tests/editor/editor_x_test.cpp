@@ -4,11 +4,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "binding/home_page.h"
 #include "editor/canvas.h"
 #include "editor/item_commands.h"
 #include "editor/model.h"
@@ -456,6 +458,33 @@ TEST_F(EditorX, ClearBackgroundFromTheBackgroundMenu) {
   open_image_file(green);
   EXPECT_EQ(background_path, green);
   EXPECT_EQ(items.size(), 1u);
+}
+
+TEST_F(EditorX, VisitSiteHandsTheAddressToTheUrlOpenerAsOneArgument) {
+  // A stand-in opener first on the search path records its arguments.
+  const std::string bin = scratch_path("bin");
+  mkdir(bin.c_str(), 0700);
+  const std::string record = scratch_path("opened.txt");
+  {
+    std::ofstream opener(bin + "/xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << "'\n";
+  }
+  chmod((bin + "/xdg-open").c_str(), 0700);
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+
+  dark_background();
+  draw_box(100, 50, 60, 40);
+  EXPECT_EQ(item_menu().caption(menu_entry::visit_site), GBK("访问:") + home_page_address());
+  right_click_menu(130, 70, "Down Down Down Down Down Down Down Return");
+  std::string opened;
+  for (int i = 0; i < 40 && opened.empty(); ++i) {
+    pump(50);
+    std::ifstream file(record);
+    std::getline(file, opened, '\0');
+  }
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(opened, "1\n" + home_page_address() + "\n");
 }
 
 // ---------------------------------------------------------------- window
