@@ -249,6 +249,23 @@ TEST_F(EditorX, APressWithASelectionThatNamesNoItemDoesNothing) {
   EXPECT_EQ(selected_index, 0);
 }
 
+TEST_F(EditorX, ButtonsOverAnotherWindowAreNotRead) {
+  dark_background();
+  draw_box(100, 50, 20, 20);
+  int sx = 0, sy = 0;
+  window_origin(status_bar().window_handle(), &sx, &sy);
+  move_pointer(sx + 20, sy + 10);
+  pump(90);
+  selected_index = 1;
+  button(1, true);
+  pump(120);
+  button(1, false);
+  pump(120);
+  EXPECT_EQ(items.size(), 1u);  // no box started
+  EXPECT_EQ(selected_index, 1);  // and the selection not cleared
+  EXPECT_EQ(left_was_down, 0);
+}
+
 // ---------------------------------------------------------------- hover
 
 struct HandleOrigins {
