@@ -70,7 +70,11 @@ constexpr int32_t IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5
 }  // namespace
 
 int32_t message_box(const Text& text, uint32_t flags, const Text& title) {
-  internal::write_stderr_line("message box [" + internal::one_line(utf8_from_gbk(title)) + "] " +
+  return internal::show_box("message box", text, flags, title);
+}
+
+int32_t internal::show_box(const char* kind, const Text& text, uint32_t flags, const Text& title) {
+  internal::write_stderr_line(std::string(kind) + " [" + internal::one_line(utf8_from_gbk(title)) + "] " +
                               internal::one_line(utf8_from_gbk(text)));
   internal::ensure_application();
 

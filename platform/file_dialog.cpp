@@ -29,7 +29,9 @@ QStringList name_filters(const QString& filter) {
 }
 
 // Asks before replacing a file and refuses a missing one with boxes of this
-// layer (so they take the focus and are reported on stderr like every box).
+// layer, so they surely take the focus. They belong to the dialog, not to the
+// program: stderr reports them as "file dialog box [...]", apart from the
+// program's own message boxes.
 class CheckedFileDialog : public QFileDialog {
  public:
   CheckedFileDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
@@ -41,12 +43,12 @@ class CheckedFileDialog : public QFileDialog {
     if (file.isDir()) return QFileDialog::accept();  // opens the folder
     Text name = path_from_qstring(QDir::toNativeSeparators(file.fileName()));
     if (acceptMode() == AcceptSave && file.exists()) {
-      if (message_box(name + GBK(" 已存在。\r\n要替换它吗?"), MB_YESNO | MB_ICONWARNING,
-                      from_qstring(windowTitle())) != IDYES)
+      if (show_box("file dialog box", name + GBK(" 已存在。\r\n要替换它吗?"), MB_YESNO | MB_ICONWARNING,
+                   from_qstring(windowTitle())) != IDYES)
         return;
     } else if (acceptMode() == AcceptOpen && !file.exists()) {
-      message_box(name + GBK("\r\n找不到文件。\r\n请检查文件名是否正确，然后重试。"), MB_ICONWARNING,
-                  from_qstring(windowTitle()));
+      show_box("file dialog box", name + GBK("\r\n找不到文件。\r\n请检查文件名是否正确，然后重试。"),
+               MB_ICONWARNING, from_qstring(windowTitle()));
       return;
     }
     QFileDialog::accept();

@@ -18,6 +18,9 @@ void ensure_application();
 // manager nobody else would), returning exec()'s result.
 int exec_focused(class QDialog& dialog);
 
+// A modal box as message_box shows it, reported on stderr as "KIND [TITLE] TEXT".
+int32_t show_box(const char* kind, const Text& text, uint32_t flags, const Text& title);
+
 // Writes one UTF-8 line to stderr in a single write, so lines of several
 // threads or processes never interleave.
 void write_stderr_line(const std::string& utf8_line);
