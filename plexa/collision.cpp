@@ -19,10 +19,9 @@ struct Box {
 
 using BoxTable = HandleTable<Box, HandleKind::Coll>;
 
-BoxTable& table() {
-  static BoxTable instance;
-  return instance;
-}
+// Constant-initialised at namespace scope: no guard on the hot paths.
+BoxTable g_table;
+BoxTable& table() { return g_table; }
 
 }  // namespace
 

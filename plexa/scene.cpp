@@ -46,10 +46,9 @@ struct Recorder {
   std::vector<DrawCall> calls;
 };
 
-Recorder& recorder() {
-  static Recorder instance;
-  return instance;
-}
+// Constant-initialised at namespace scope: no guard on the hot paths.
+Recorder g_recorder;
+Recorder& recorder() { return g_recorder; }
 
 // floor() is a library call on baseline x86-64; this is a hot path.
 int32_t floor_int(float f) {
@@ -82,6 +81,7 @@ IntRect bounds_of(const float* x, const float* y, int n, float pad) {
 // Far-off corners are brought in to where pixel arithmetic cannot overflow;
 // false for NaN, which draws nothing.
 bool tame(float& x, float& y) {
+  if (x >= -1e7f && x <= 1e7f && y >= -1e7f && y <= 1e7f) return true;  // the usual case
   if (!(x == x) || !(y == y)) return false;
   x = std::clamp(x, -1e7f, 1e7f);
   y = std::clamp(y, -1e7f, 1e7f);

@@ -23,10 +23,9 @@ struct Sprite {
 
 using SpriteTable = HandleTable<Sprite, HandleKind::Sprite>;
 
-SpriteTable& table() {
-  static SpriteTable instance;
-  return instance;
-}
+// Constant-initialised at namespace scope: no guard on the hot paths.
+SpriteTable g_table;
+SpriteTable& table() { return g_table; }
 
 // Texture coordinates of the corners (top left, top right, bottom right, bottom left).
 void texture_corners(const Sprite& s, float u[4], float v[4]) {

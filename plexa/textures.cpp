@@ -16,10 +16,9 @@ namespace {
 
 using TextureTable = HandleTable<Texture, HandleKind::Texture>;
 
-TextureTable& table() {
-  static TextureTable instance;
-  return instance;
-}
+// Constant-initialised at namespace scope: no guard on the hot paths.
+TextureTable g_table;
+TextureTable& table() { return g_table; }
 
 Texture* texture_of(EngineHandle e, TextureHandle t) {
   return engine_for(e) ? find_texture(t) : nullptr;
