@@ -38,6 +38,15 @@ class Sound : public OffscreenEngine {
     return left;
   }
 
+  // Both channels, interleaved.
+  std::vector<int16_t> played_stereo() {
+    System_Shutdown_e(e);
+    const auto bytes = read_file(output_);
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    return samples;
+  }
+
   static size_t first_sound(const std::vector<int16_t>& s, size_t from = 0) {
     while (from < s.size() && s[from] == 0) ++from;
     return from;
@@ -141,6 +150,37 @@ TEST_F(Sound, VolumeScalesTheSamples) {
   }
   EXPECT_TRUE(half);
   EXPECT_TRUE(quarter);
+}
+
+TEST_F(Sound, PanToOneSideSilencesTheOther) {
+  const EffectHandle effect = load(wav_bytes(1, kRate, [](uint32_t) { return int16_t(12000); }));
+  const ChannelHandle channel = Effect_PlayEx_e(e, effect, 100, 100, 1.0f, 0);  // right only
+  wait_for_position(channel, 0.2f);
+  const auto s = played_stereo();
+  bool right = false;
+  for (size_t i = 0; i + 1 < s.size(); i += 2) {
+    ASSERT_EQ(s[i], 0) << "left at frame " << i / 2;
+    right |= s[i + 1] == 12000;
+  }
+  EXPECT_TRUE(right);
+}
+
+TEST_F(Sound, PitchRaisesTheFrequency) {
+  const ChannelHandle channel = Effect_PlayEx_e(e, load(wav_bytes(1, 440)), 100, 0, 2.0f, 0);
+  wait_for_position(channel, 0.5f);
+  const auto s = played();
+  const size_t start = first_sound(s);
+  ASSERT_LT(start + kRate / 5, s.size());
+  int crossings = 0;
+  for (size_t i = start + 1; i < start + kRate / 5; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+  EXPECT_NEAR(crossings / 2.0 / 0.2, 880.0, 15.0);
+}
+
+TEST_F(Sound, LoopingChannelGoesOnPastItsEnd) {
+  const ChannelHandle channel = Effect_PlayEx_e(e, load(wav_bytes(0.1, 440)), 100, 0, 1.0f, 1);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_NE(Channel_IsPlaying_e(e, channel), 0);
+  EXPECT_LT(Channel_GetPos_e(e, channel), 0.1f);
 }
 
 TEST_F(Sound, ChannelStopsPlayingAtTheEnd) {
