@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 
@@ -20,24 +21,29 @@ class PopupMenuImpl : public PopupMenu {
   PopupMenuImpl(QWidget* owner, const Text& name) : menu_(new QMenu(owner)), name_(name) {
     menu_->setObjectName(to_qstring(name));
   }
-  ~PopupMenuImpl() override { delete menu_; }
+  // The owner window may have been destroyed first, taking the menu with it.
+  ~PopupMenuImpl() override { delete menu_.data(); }
 
   void add_entry(const Text& name, const Text& caption, Handler command) override {
+    if (!menu_) return;
     QAction* action = menu_->addAction(to_qstring(caption));
     action->setObjectName(to_qstring(name));
     entries_[name] = {action, std::move(command)};
   }
-  void add_separator() override { menu_->addSeparator(); }
+  void add_separator() override {
+    if (menu_) menu_->addSeparator();
+  }
   Text caption(const Text& entry_name) override {
     auto found = entries_.find(entry_name);
-    return found == entries_.end() ? "" : from_qstring(found->second.action->text());
+    return found == entries_.end() || !found->second.action ? "" : from_qstring(found->second.action->text());
   }
   void set_caption(const Text& entry_name, const Text& caption) override {
     auto found = entries_.find(entry_name);
-    if (found != entries_.end()) found->second.action->setText(to_qstring(caption));
+    if (found != entries_.end() && found->second.action) found->second.action->setText(to_qstring(caption));
   }
 
   void popup() override {
+    if (!menu_) return;
     internal::write_stderr_line("popup menu [" + internal::one_line(utf8_from_gbk(name_)) + "]");
     QAction* chosen = menu_->exec(QCursor::pos() + QPoint(3, 3));
     if (!chosen) return;
@@ -51,10 +57,10 @@ class PopupMenuImpl : public PopupMenu {
 
  private:
   struct Entry {
-    QAction* action;
+    QPointer<QAction> action;
     Handler command;
   };
-  QMenu* menu_;
+  QPointer<QMenu> menu_;
   Text name_;
   std::map<Text, Entry> entries_;
 };

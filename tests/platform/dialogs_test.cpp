@@ -83,6 +83,17 @@ TEST_F(DialogsTest, PopupShowsAtTheCursorAndEscapeChoosesNothing) {
   EXPECT_EQ(shown->y, 153);
 }
 
+TEST_F(DialogsTest, MenuThatOutlivesItsWindowIsHarmless) {
+  // Program globals may be released in any order at the end.
+  auto menu = platform::PopupMenu::create(*form, GBK("菜单"));
+  menu->add_entry("a", "A", [] {});
+  form.reset();
+  EXPECT_EQ(menu->caption("a"), "");
+  menu->set_caption("a", "B");
+  menu->popup();  // returns at once
+  menu.reset();
+}
+
 TEST_F(DialogsTest, InputBoxGivesTheEditedTextOnOkAndFalseOnCancel) {
   platform::Text result = "untouched";
   {
