@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine.h"
 #include "handle_table.h"
@@ -191,6 +190,39 @@ void record_outline(float x0, float y0, float x1, float y1, uint32_t color) {
   push(call);
 }
 
+void record_circle(float x, float y, float radius, uint32_t color, bool filled) {
+  Recorder& rec = recorder();
+  if (!rec.active || !(radius > 0) || !tame(x, y)) return;
+  radius = std::min(radius, 1e7f);
+  DrawCall call;
+  call.kind = DrawKind::Circle;
+  call.x[0] = x, call.y[0] = y;
+  rec.transform.apply(call.x[0], call.y[0]);
+  call.x[1] = radius;
+  call.u[0] = filled ? 1.0f : 0.0f;
+  call.color[0] = color;
+  const float bx[2] = {call.x[0] - radius, call.x[0] + radius};
+  const float by[2] = {call.y[0] - radius, call.y[0] + radius};
+  call.bounds = bounds_of(bx, by, 2, 1);
+  push(call);
+}
+
+void set_transform(float x, float y, float dx, float dy, float rotation, float hscale,
+                   float vscale) {
+  Transform& t = recorder().transform;
+  // All-zero scales switch the transform off.
+  if (hscale == 0 && vscale == 0) {
+    t = {};
+    return;
+  }
+  t.identity = false;
+  t.cx = x, t.cy = y, t.dx = dx, t.dy = dy;
+  t.cos_r = std::cos(rotation);
+  t.sin_r = std::sin(rotation);
+  t.hscale = hscale;
+  t.vscale = vscale == 0 ? hscale : vscale;
+}
+
 void scene_reset() {
   Recorder& rec = recorder();
   rec.active = false;
@@ -257,72 +289,6 @@ void Gfx_Clear_e(EngineHandle e, uint32_t color) {
   call.color[0] = color;
   call.bounds = rec.area;
   rec.calls.push_back(call);
-}
-
-void Gfx_RenderLine_e(EngineHandle e, float x1, float y1, float x2, float y2, uint32_t color, float) {
-  if (engine_for(e)) record_line(x1, y1, x2, y2, color);
-}
-
-void Draw_Circle_e(EngineHandle e, float x, float y, float radius, uint32_t color, int32_t filled) {
-  Recorder& rec = recorder();
-  if (!engine_for(e) || !rec.active || !(radius > 0) || !tame(x, y)) return;
-  radius = std::min(radius, 1e7f);
-  DrawCall call;
-  call.kind = DrawKind::Circle;
-  call.x[0] = x, call.y[0] = y;
-  rec.transform.apply(call.x[0], call.y[0]);
-  call.x[1] = radius;
-  call.u[0] = filled ? 1.0f : 0.0f;
-  call.color[0] = color;
-  const float bx[2] = {call.x[0] - radius, call.x[0] + radius};
-  const float by[2] = {call.y[0] - radius, call.y[0] + radius};
-  call.bounds = bounds_of(bx, by, 2, 1);
-  push(call);
-}
-
-// Vertex blocks: per vertex x, y, z, colour, tx, ty; then texture and blend.
-static void render_block(const void* block, int corners) {
-  float x[4], y[4], u[4], v[4];
-  uint32_t color[4];
-  const auto* words = static_cast<const uint8_t*>(block);
-  for (int i = 0; i < corners; ++i) {
-    std::memcpy(&x[i], words + i * 24 + 0, 4);
-    std::memcpy(&y[i], words + i * 24 + 4, 4);
-    std::memcpy(&color[i], words + i * 24 + 12, 4);
-    std::memcpy(&u[i], words + i * 24 + 16, 4);
-    std::memcpy(&v[i], words + i * 24 + 20, 4);
-  }
-  uint32_t texture = 0;
-  int32_t blend = 0;
-  std::memcpy(&texture, words + corners * 24, 4);
-  std::memcpy(&blend, words + corners * 24 + 4, 4);
-  if (corners == 4) record_quad(texture, x, y, u, v, color, blend);
-  else record_triangle(texture, x, y, u, v, color, blend);
-}
-
-void Gfx_RenderQuad_e(EngineHandle e, void* block, uint32_t) {
-  if (engine_for(e) && block) render_block(block, 4);
-}
-
-void Gfx_RenderTriple_e(EngineHandle e, void* block, uint32_t) {
-  if (engine_for(e) && block) render_block(block, 3);
-}
-
-void Gfx_SetTransform_e(EngineHandle e, float x, float y, float dx, float dy, float rotation,
-                        float hscale, float vscale) {
-  if (!engine_for(e)) return;
-  Transform& t = recorder().transform;
-  // All-zero scales switch the transform off.
-  if (hscale == 0 && vscale == 0) {
-    t = {};
-    return;
-  }
-  t.identity = false;
-  t.cx = x, t.cy = y, t.dx = dx, t.dy = dy;
-  t.cos_r = std::cos(rotation);
-  t.sin_r = std::sin(rotation);
-  t.hscale = hscale;
-  t.vscale = vscale == 0 ? hscale : vscale;
 }
 
 TargetHandle System_Target_Create(EngineHandle e, int32_t width, int32_t height, int32_t) {

@@ -20,6 +20,12 @@ void record_triangle(uint32_t texture, const float x[3], const float y[3], const
                      const float v[3], const uint32_t color[3], int blend);
 void record_line(float x1, float y1, float x2, float y2, uint32_t color);
 void record_outline(float x0, float y0, float x1, float y1, uint32_t color);
+void record_circle(float x, float y, float radius, uint32_t color, bool filled);
+
+// Later corners are scaled by (hscale, vscale) and turned by `rotation` about
+// (x, y), then moved by (dx, dy); zero scales switch it off.
+void set_transform(float x, float y, float dx, float dy, float rotation, float hscale,
+                   float vscale);
 
 // The screen's frames (canvas.cpp).
 void canvas_end_frame(std::vector<DrawCall>& calls);
