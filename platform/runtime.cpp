@@ -53,7 +53,12 @@ void runtime_start(int& argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(system_path(argv[i]));
   internal::set_command_line(std::move(args));
 
-  if (!QApplication::instance()) new QApplication(argc, argv);  // lives until the process ends
+  // The toolkit sees only the program's name: an argument such as "-platform"
+  // or "-reverse" is a file name to the program, never an option to Qt.
+  static int qt_argc = 1;
+  static char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  if (!qt_argv[0]) qt_argv[0] = const_cast<char*>("program");
+  if (!QApplication::instance()) new QApplication(qt_argc, qt_argv);  // lives until the process ends
 
   Text folder = program_folder();
   if (!folder.empty() && ::chdir(native_path(folder).c_str()) != 0) {

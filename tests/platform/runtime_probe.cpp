@@ -2,6 +2,7 @@
 // Usage: runtime_probe args|end CODE|fatal CODE MESSAGE|missing-control|box [ARGS...]
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "arg [%s]\n", platform::utf8_from_gbk(arg).c_str());
     char cwd[PATH_MAX];
     std::fprintf(stderr, "cwd [%s]\n", ::getcwd(cwd, sizeof cwd) ? cwd : "?");
+    std::fprintf(stderr, "right to left [%d]\n", QGuiApplication::isRightToLeft() ? 1 : 0);
     std::fprintf(stderr, "folder [%s]\n", platform::utf8_from_gbk(platform::program_folder()).c_str());
     return 0;
   }

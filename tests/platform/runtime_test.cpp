@@ -26,15 +26,17 @@ size_t count_lines(ChildProcess& child, const std::string& text) {
 
 TEST(Runtime, ArgumentsArriveAsGivenAndTheProgramFolderIsCurrent) {
   TempFolder elsewhere("cwd");
-  auto child = start({"args", "a b", "", "\"q\"", "图 片.png"}, elsewhere.path());
+  auto child = start({"args", "a b", "", "\"q\"", "-reverse", "图 片.png"}, elsewhere.path());
   ASSERT_EQ(child->wait_exit(milliseconds(10000)), 0);
   std::string folder = std::filesystem::path(kProbe).parent_path().string();
   EXPECT_TRUE(child->wait_for_line("arg [args]", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("arg [a b]", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("arg []", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("arg [\"q\"]", milliseconds(0)));
+  EXPECT_TRUE(child->wait_for_line("arg [-reverse]", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("arg [图 片.png]", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("cwd [" + folder + "]", milliseconds(0)));
+  EXPECT_TRUE(child->wait_for_line("right to left [0]", milliseconds(0)));  // "-reverse" is no Qt option here
   EXPECT_TRUE(child->wait_for_line("folder [" + folder + "]", milliseconds(0)));
   // Returning from main still runs the exit routine, once.
   EXPECT_EQ(count_lines(*child, "exit routine ran"), 1u);
