@@ -149,6 +149,14 @@ class Editor {
     pause_ms(500);
   }
 
+  // The dialog asks before replacing a file: Yes, its default button.
+  bool confirm_replace() {
+    if (!child_->wait_for_line("file dialog box [保存布局文件]", milliseconds(5000))) return false;
+    pause_ms(400);
+    keys("Return");
+    return true;
+  }
+
   // The next message box line, closed with Return.
   std::string message_box() {
     auto line = child_->wait_for_line("message box [", milliseconds(5000));
@@ -225,8 +233,7 @@ TEST(LayoutEndToEnd, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   Editor editor(folder);
   ASSERT_TRUE(editor.started());
   editor.save_as(locked + "/old.rzlay");
-  pause_ms(700);
-  keys("y");  // yes, replace the existing file
+  ASSERT_TRUE(editor.confirm_replace());
   EXPECT_EQ(editor.message_box(), "message box [失败] 保存失败!");
   EXPECT_EQ(file_bytes(locked + "/old.rzlay"), "old layout");
 }
