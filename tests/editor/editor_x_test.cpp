@@ -137,6 +137,7 @@ TEST_F(EditorX, AClickWithoutDragMakesAZeroWidthItemThatIsNeverDrawn) {
   open_image_file(image("white.png", 400, 300, 0xFFFFFFFF));
   move_to_canvas(30, 40);
   pump(120);
+  EXPECT_EQ(pane(1), "30,40");  // the engine's mouse position
   button(1, true);
   pump(120);
   button(1, false);
