@@ -121,6 +121,23 @@ TEST_F(Drawing, StretchedSpriteFillsTheCornersItIsGiven) {
   EXPECT_EQ(p.at(9, 9), kGrey);
 }
 
+TEST_F(Drawing, FlipMirrorsTheImageAndOptionallyTheHotSpot) {
+  auto png = png_bytes(4, 4, quadrant);
+  const TextureHandle t = Texture_Load_c_e(e, png.data(), int32_t(png.size()), 0);
+  const SpriteHandle s = Spr_Interface_Get(t, 0, 0, 4, 4);
+  Spr_SetFlip(s, 1, 0, 0);
+  frame(kGrey, [&] { Spr_RenderStretch_e(s, 10, 10, 30, 30); });
+  Picture p = snapshot(e);
+  EXPECT_EQ(p.at(12, 12), 0xFF00FF00);  // top right shown on the left
+  EXPECT_EQ(p.at(27, 27), 0xFF0000FF);
+  Spr_SetHotSpot_e(s, 1, 0);
+  Spr_SetFlip(s, 1, 0, 1);  // the hot spot moves with the image: 3 from the left
+  frame(kGrey, [&] { Spr_Render_e(s, 20, 20); });
+  p = snapshot(e);
+  EXPECT_EQ(p.at(17, 20), 0xFF00FF00);
+  EXPECT_EQ(p.at(16, 20), kGrey);
+}
+
 TEST_F(Drawing, TextureRectangleChoosesThePartShownAndTheSize) {
   auto png = png_bytes(4, 4, quadrant);
   const TextureHandle t = Texture_Load_c_e(e, png.data(), int32_t(png.size()), 0);
