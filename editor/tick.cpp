@@ -129,6 +129,12 @@ void run_hover_loop() {
   }
 }
 
+namespace {
+uint64_t ticks_done = 0;
+}  // namespace
+
+uint64_t completed_ticks() { return ticks_done; }
+
 void on_tick() {
   // A popup menu shown from inside a tick runs a nested event loop in which the
   // timer keeps firing: one tick at a time.
@@ -143,5 +149,6 @@ void on_tick() {
   draw_items();
   run_hover_loop();
   engine->Gfx_EndScene();
+  ++ticks_done;
   running = false;
 }

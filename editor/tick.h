@@ -6,6 +6,8 @@
 #include "editor/model.h"
 
 void on_tick();
+// Ticks run to their end since the program started (for waiting on the editor).
+uint64_t completed_ticks();
 int32_t update_hover();
 int32_t on_engine_frame();
 

@@ -19,6 +19,7 @@
 #include "editor/item_commands.h"
 #include "editor/model.h"
 #include "editor/program.h"
+#include "editor/tick.h"
 #include "editor/window.h"
 #include "platform/runtime.h"
 
@@ -35,6 +36,12 @@ void pump(int ms) {
 
 
 
+
+void settle(int ticks) {
+  const uint64_t target = completed_ticks() + static_cast<uint64_t>(ticks);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (completed_ticks() < target && std::chrono::steady_clock::now() < end) pump(2);
+}
 
 void press_keys(const std::string& keysym_names) {
   std::istringstream names(keysym_names);
@@ -159,13 +166,13 @@ uint32_t canvas_pixel(int x, int y) {
 
 void drag_on_canvas(int from_x, int from_y, int to_x, int to_y) {
   move_to_canvas(from_x, from_y);
-  pump(120);
+  settle();
   button(1, true);
-  pump(120);
+  settle();
   move_to_canvas(to_x, to_y);
-  pump(120);
+  settle();
   button(1, false);
-  pump(120);
+  settle();
 }
 
 StderrCapture::StderrCapture() : path_(scratch_path("stderr.txt")) {

@@ -15,6 +15,9 @@ namespace editor_test {
 
 // Runs the toolkit's events for about ms milliseconds.
 void pump(int ms);
+// Runs them until the editor has run `ticks` more whole ticks (so every one
+// of them read the input given before), at most 5 s.
+void settle(int ticks = 3);
 
 // Real X input (XTest), flushed to the server at once.
 void move_pointer(int screen_x, int screen_y);

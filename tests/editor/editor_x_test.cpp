@@ -42,7 +42,7 @@ std::string rect_text(const ItemRect& r) {
 ItemRect draw_box(int x, int y, int w, int h) {
   drag_on_canvas(x, y, x + w, y + h);
   move_to_canvas(600, 500);
-  pump(90);
+  settle();
   return items.back().rect;
 }
 
@@ -59,7 +59,7 @@ class EditorX : public ::testing::Test {
 TEST_F(EditorX, FirstImageBecomesTheBackgroundAtTheCanvasOrigin) {
   const std::string path = image("back ground.png", 300, 200, 0xFFFF0000);
   open_image_file(path);
-  pump(90);
+  settle();
 
   EXPECT_EQ(has_background, 1);
   EXPECT_EQ(background_path, path);
@@ -90,7 +90,7 @@ TEST_F(EditorX, LaterImagesBecomeSelectedItemsWithTheirBorderHidden) {
 
   open_image_file(image("green.png", 20, 20, 0xFF00FF00));
   EXPECT_EQ(selected_index, 2);
-  pump(90);
+  settle();
   EXPECT_TRUE(near_colour(canvas_pixel(10, 10), 0x00FF00));  // the later item on top
   EXPECT_TRUE(near_colour(canvas_pixel(30, 25), 0x0000FF));
   EXPECT_TRUE(near_colour(canvas_pixel(60, 60), 0xFF0000));
@@ -125,7 +125,7 @@ TEST_F(EditorX, ADragOnEmptyCanvasDrawsATextBoxInAnyDirection) {
   EXPECT_EQ(box.border_hidden, 0);
 
   move_to_canvas(300, 250);
-  pump(90);
+  settle();
   // The 0x50000000 backing over white.
   EXPECT_TRUE(near_colour(canvas_pixel(70, 65), 0xAFAFAF, 4)) << std::hex << canvas_pixel(70, 65);
   EXPECT_TRUE(near_colour(canvas_pixel(30, 65), 0xFFFFFF));
@@ -136,17 +136,17 @@ TEST_F(EditorX, ADragOnEmptyCanvasDrawsATextBoxInAnyDirection) {
 TEST_F(EditorX, AClickWithoutDragMakesAZeroWidthItemThatIsNeverDrawn) {
   open_image_file(image("white.png", 400, 300, 0xFFFFFFFF));
   move_to_canvas(30, 40);
-  pump(120);
+  settle();
   EXPECT_EQ(pane(1), "30,40");  // the engine's mouse position
   button(1, true);
-  pump(120);
+  settle();
   button(1, false);
-  pump(120);
+  settle();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(rect_text(items[0].rect), "30,40,0,0");
   EXPECT_EQ(pane(2), "x:30,y:40,w:0,h:0");
   move_to_canvas(300, 250);
-  pump(90);
+  settle();
   EXPECT_TRUE(near_colour(canvas_pixel(34, 44), 0xFFFFFF));
 }
 
@@ -190,16 +190,16 @@ TEST_F(EditorX, EachHandleResizesATextBox) {
     items.clear();
     ASSERT_EQ(rect_text(draw_box(100, 50, 20, 40)), "100,50,20,40");
     move_to_canvas(c.press_x, c.press_y);
-    pump(120);
+    settle();
     button(1, true);
-    pump(120);
+    settle();
     for (const ResizeStep& step : c.steps) {
       move_to_canvas(step.to_x, step.to_y);
-      pump(120);
+      settle();
       EXPECT_EQ(rect_text(items[0].rect), step.rect) << "at " << step.to_x << "," << step.to_y;
     }
     button(1, false);
-    pump(120);
+    settle();
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(rect_text(items[0].rect), c.steps.back().rect);
   }
@@ -234,16 +234,16 @@ TEST_F(EditorX, APressWithASelectionThatNamesNoItemDoesNothing) {
   dark_background();
   draw_box(100, 50, 20, 20);
   move_pointer(5, 5);
-  pump(90);
+  settle();
   selected_index = 7;  // as a delete or a layout open can leave it
   button(1, true);     // pressed off the window, then brought over the canvas
   pump(60);
   move_to_canvas(300, 300);
-  pump(120);
+  settle();
   move_to_canvas(320, 320);
-  pump(120);
+  settle();
   button(1, false);
-  pump(120);
+  settle();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(rect_text(items[0].rect), "100,50,20,20");
   EXPECT_EQ(pane(2), "x:100,y:50,w:20,h:20");
@@ -256,12 +256,12 @@ TEST_F(EditorX, ButtonsOverAnotherWindowAreNotRead) {
   int sx = 0, sy = 0;
   window_origin(status_bar().window_handle(), &sx, &sy);
   move_pointer(sx + 20, sy + 10);
-  pump(90);
+  settle();
   selected_index = 1;
   button(1, true);
-  pump(120);
+  settle();
   button(1, false);
-  pump(120);
+  settle();
   EXPECT_EQ(items.size(), 1u);  // no box started
   EXPECT_EQ(selected_index, 1);  // and the selection not cleared
   EXPECT_EQ(left_was_down, 0);
@@ -285,7 +285,7 @@ TEST_F(EditorX, HoveringShowsTheEightHandlesOfTheTopmostItemOnly) {
   items[1].rect.x = 110;  // overlap a
   const ItemRect b_moved{110, b.y, b.width, b.height};
   move_to_canvas(125, 70);
-  pump(120);
+  settle();
   EXPECT_EQ(selected_index, 2);
   const HandleOrigins top = handle_origins(b_moved);
   const HandleOrigins under = handle_origins(a);
@@ -295,7 +295,7 @@ TEST_F(EditorX, HoveringShowsTheEightHandlesOfTheTopmostItemOnly) {
   EXPECT_FALSE(near_colour(canvas_pixel(under.x[0], under.y[0]), 0xFFFFFF));
 
   move_to_canvas(400, 400);
-  pump(120);
+  settle();
   for (int i = 0; i < 8; ++i) {
     EXPECT_FALSE(near_colour(canvas_pixel(top.x[i], top.y[i]), 0xFFFFFF)) << "handle " << i;
   }
@@ -307,11 +307,11 @@ TEST_F(EditorX, AHiddenBorderShowsWhileHovered) {
   items[0].rect.x = 100;
   items[0].rect.y = 100;
   move_to_canvas(400, 400);
-  pump(120);
+  settle();
   const uint32_t edge_away = canvas_pixel(120, 100);
   EXPECT_TRUE(near_colour(edge_away, 0x0000FF));
   move_to_canvas(120, 115);
-  pump(120);
+  settle();
   EXPECT_NE(canvas_pixel(120, 100), edge_away);  // the frame drawn over the sprite
 }
 
@@ -321,11 +321,11 @@ TEST_F(EditorX, ArrowKeysNudgeEveryHoveredItem) {
   draw_box(300, 60, 50, 30);
   items[1].rect.x = 110;
   move_to_canvas(130, 70);
-  pump(120);
+  settle();
   key("Left", true);
   pump(200);
   key("Left", false);
-  pump(90);
+  settle();
   const int moved_a = 100 - items[0].rect.x;
   const int moved_b = 110 - items[1].rect.x;
   EXPECT_GT(moved_a, 0);
@@ -361,7 +361,7 @@ void right_click_menu(int x, int y, const std::string& menu_keys,
   steps.insert(steps.end(), box_steps.begin(), box_steps.end());
   EXPECT_TRUE(run_ui_steps(steps, [x, y] { move_to_canvas(x, y); }));
   button(3, false);
-  pump(120);
+  settle();
 }
 
 TEST_F(EditorX, TheItemMenuFollowsTheRightClickedItemsBlend) {
@@ -400,7 +400,7 @@ TEST_F(EditorX, AddTextThroughTheInputBox) {
   }
   items[0].text = "HHHH";
   move_to_canvas(400, 400);
-  pump(120);
+  settle();
   int light = 0;  // the white font's ink at the rect's origin
   for (int y = 50; y < 66; ++y)
     for (int x = 100; x < 140; ++x) light += near_colour(canvas_pixel(x, y), 0xFFFFFF, 60);
@@ -438,7 +438,7 @@ TEST_F(EditorX, ClearSpriteLeavesABlueFrameAroundNothing) {
   right_click_menu(130, 70, "Down Down Down Down Return");
   EXPECT_EQ(items[0].border_hidden, 0);
   move_to_canvas(400, 400);
-  pump(120);
+  settle();
   EXPECT_TRUE(near_colour(canvas_pixel(115, 50), 0x0000FF)) << std::hex << canvas_pixel(115, 50);
   EXPECT_TRUE(near_colour(canvas_pixel(130, 70), kDark & 0xFFFFFF));  // transparent backing
 }
@@ -566,7 +566,7 @@ TEST_F(EditorX, TheScrollBarsMoveTheCanvasPastTheirFirstTenPositions) {
   vscroll_bar().set_position(0);
   on_canvas_vscroll();
   move_pointer(5, 5);
-  pump(90);
+  settle();
   int wx = 0, wy = 0;
   window_origin(editor_window->window_handle(), &wx, &wy);
   const int frame_inside_x = wx + 2 + 5, frame_inside_y = wy + 2 + 100;
@@ -582,14 +582,14 @@ TEST_F(EditorX, TheScrollBarsMoveTheCanvasPastTheirFirstTenPositions) {
     button(1, true);
     pump(60);
     button(1, false);
-    pump(120);
+    settle();
   }
   const int p = h.position();
   EXPECT_GT(p, 30);
   EXPECT_EQ(canvas_box().left(), 10 - p);
   // The engine's surface moved with the canvas: the stripe has left the frame.
   move_pointer(5, 5);
-  pump(90);
+  settle();
   EXPECT_TRUE(near_colour(screen_pixel(frame_inside_x, frame_inside_y), 0x0000FF));
   canvas_box().set_left(0);
 }
