@@ -28,7 +28,7 @@ QStringList name_filters(const QString& filter) {
   return filters;
 }
 
-// Asks before replacing a file and refuses a missing one with boxes of this
+// Asks before replacing a file and refuses a missing file or folder with boxes of this
 // layer, so they surely take the focus. They belong to the dialog, not to the
 // program: stderr reports them as "file dialog box [...]", apart from the
 // program's own message boxes.
@@ -42,6 +42,11 @@ class CheckedFileDialog : public QFileDialog {
     QFileInfo file(chosen.front());
     if (file.isDir()) return QFileDialog::accept();  // opens the folder
     Text name = path_from_qstring(QDir::toNativeSeparators(file.fileName()));
+    if (!file.dir().exists()) {
+      show_box("file dialog box", path_from_qstring(file.path()) + GBK("\r\n路径不存在。\r\n请检查路径是否正确，然后重试。"),
+               MB_ICONWARNING, from_qstring(windowTitle()));
+      return;
+    }
     if (acceptMode() == AcceptSave && file.exists()) {
       if (show_box("file dialog box", name + GBK(" 已存在。\r\n要替换它吗?"), MB_YESNO | MB_ICONWARNING,
                    from_qstring(windowTitle())) != IDYES)

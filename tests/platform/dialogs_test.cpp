@@ -153,6 +153,26 @@ TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionAndOffersTheNameAgain) {
   EXPECT_EQ(platform::read_file(dialog.file_name()), "old");
 }
 
+TEST_F(DialogsTest, SaveDialogRefusesAMissingFolder) {
+  TempFolder folder("dialog");
+  platform::Control& dialog = control("通用对话框");
+  dialog.set_dialog_kind(platform::DialogKind::Save);
+  dialog.set_dialog_title(GBK("保存布局"));
+  dialog.set_start_folder(platform::system_path(folder.path()));
+  {
+    WhenShown typing("保存布局", [] {
+      type_text("no/such/layout");
+      keys("Return");
+      pause_ms(400);
+      keys("Return");  // closes the "path does not exist" box; the dialog stays
+      pause_ms(300);
+      keys("Escape");
+    });
+    EXPECT_FALSE(dialog.show_dialog());
+  }
+  EXPECT_EQ(dialog.file_name(), "");
+}
+
 TEST_F(DialogsTest, OpenDialogAcceptsOnlyAnExistingFile) {
   TempFolder folder("dialog");
   ASSERT_TRUE(folder.write("a.rzlay", "x"));
