@@ -1,7 +1,11 @@
 // Resource packs: zip files searched, in the order attached, before the disk.
 #include <zip.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,15 +59,24 @@ bool read_from_pack(const Pack& pack, const std::string& name, std::vector<uint8
   return read == static_cast<zip_int64_t>(stat.size);
 }
 
+// Regular files only, and no larger than a pack entry may be: a FIFO or a device
+// named as an image (say in a layout file) would otherwise block or never end.
 bool read_file(const std::string& path, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= (1 << 30);
+  if (ok) {
+    out.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (ok && done < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+      if (n > 0) done += static_cast<size_t>(n);
+      else if (n == 0) out.resize(done);  // the file shrank while we read it
+      else ok = errno == EINTR;
+    }
+  }
+  ::close(fd);
   return ok;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "engine_fixture.h"
@@ -79,6 +81,16 @@ TEST_F(BadInput, GarbageAndEmptyFilesAreNoImages) {
   EXPECT_EQ(Texture_Load_e(e, empty.c_str(), 0), 0u);
   EXPECT_EQ(Effect_Load_e(e, empty.c_str()), 0u);
   EXPECT_EQ(Effect_Load_c_e(e, garbage.data(), int32_t(garbage.size())), 0u);
+}
+
+// A FIFO or a device named as a file must neither block nor read forever.
+TEST_F(BadInput, FifosAndDevicesAreNoImagesOrSounds) {
+  const std::string fifo = temp_path("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/tmp")}) {
+    EXPECT_EQ(Texture_Load_e(e, name.c_str(), 0), 0u) << name;
+    EXPECT_EQ(Effect_Load_e(e, name.c_str()), 0u) << name;
+  }
 }
 
 // WAV from the test; OGG and FLAC from sox, when it can write them.
