@@ -45,6 +45,10 @@ class PopupMenuImpl : public PopupMenu {
   void popup() override {
     if (!menu_) return;
     internal::write_stderr_line("popup menu [" + internal::one_line(utf8_from_gbk(name_)) + "]");
+    // The caller may have seen the button press on the X server before the toolkit
+    // handled it; left queued, that press would reach the open menu as a click
+    // outside it and close the menu at once. Let the window have it first.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QAction* chosen = menu_->exec(QCursor::pos() + QPoint(3, 3));
     if (!chosen) return;
     for (auto& [name, entry] : entries_) {

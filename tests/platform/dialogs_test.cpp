@@ -5,6 +5,7 @@
 
 #include "form_fixture.h"
 #include "platform/files.h"
+#include "platform/winapi.h"
 #include "test_support.h"
 
 namespace platform_test {
@@ -59,6 +60,28 @@ TEST_F(DialogsTest, PopupCommandRunsAfterTheHandlerThatShowedIt) {
   ASSERT_TRUE(pump_until([&] { return order.size() == 2; }));
   input.join();
   EXPECT_EQ(order, (std::vector<std::string>{"handler returned", "delete"}));
+}
+
+// The editor pops its menus up as soon as it reads the right button down from the
+// X server, which may be before the toolkit has handled that press.
+TEST_F(DialogsTest, PopupShownBeforeTheToolkitHandledThePressStaysOpen) {
+  bool ran = false;
+  auto menu = platform::PopupMenu::create(*form, GBK("背景菜单"));
+  menu->add_entry("clear", GBK("清除背景精灵"), [&] { ran = true; });
+  Rect r = screen_rect("图片框2");
+  move_pointer(r.x + 40, r.y + 40);
+  press_button(3);
+  for (int i = 0; i < 200 && !(platform::GetAsyncKeyState(2) & 0x8000); ++i) pause_ms(5);
+  ASSERT_TRUE(platform::GetAsyncKeyState(2) & 0x8000);
+  std::thread input([] {
+    pause_ms(300);
+    release_button(3);
+    pause_ms(300);
+    keys("Down Return");
+  });
+  menu->popup();
+  input.join();
+  ASSERT_TRUE(pump_until([&] { return ran; }));
 }
 
 TEST_F(DialogsTest, PopupShowsAtTheCursorAndEscapeChoosesNothing) {
