@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -126,16 +127,44 @@ uint32_t clamp_bytes(long kb) {
 
 }  // namespace
 
+namespace {
+
+// One pointer query serves the cursor, the window under it and the mouse buttons
+// that a caller reads together (the editor reads all three every tick): each query
+// is a round trip to the X server, which costs more than the tick's own work.
+struct PointerState {
+  bool valid = false;
+  int x = 0, y = 0;
+  Window top = 0;  // the root's child under the pointer
+  unsigned int mask = 0;
+};
+
+PointerState pointer_state(Display* dpy) {
+  using clock = std::chrono::steady_clock;
+  static PointerState cached;
+  static clock::time_point taken;
+  const clock::time_point now = clock::now();
+  if (cached.valid && now - taken < std::chrono::milliseconds(2)) return cached;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  PointerState state;
+  state.valid = XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &state.x, &state.y, &wx, &wy,
+                              &state.mask) != 0;
+  state.top = child;
+  cached = state;
+  taken = now;
+  return state;
+}
+
+}  // namespace
+
 bool GetCursorPos(POINT* point) {
   Display* dpy = x_display();
   if (!dpy || !point) return false;
-  Window root = 0, child = 0;
-  int rx = 0, ry = 0, wx = 0, wy = 0;
-  unsigned int mask = 0;
-  if (!XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy, &mask))
-    return false;
-  point->x = rx;
-  point->y = ry;
+  const PointerState state = pointer_state(dpy);
+  if (!state.valid) return false;
+  point->x = state.x;
+  point->y = state.y;
   return true;
 }
 
@@ -144,6 +173,12 @@ HWND WindowFromPoint(POINT point) {
   if (!dpy) return 0;
   Window root = DefaultRootWindow(dpy);
   Window current = root;
+  // At the pointer's own position the pointer query already named the top level.
+  const PointerState state = pointer_state(dpy);
+  if (state.valid && state.x == point.x && state.y == point.y) {
+    if (state.top == 0) return 0;
+    current = state.top;
+  }
   // Descend through the mapped child that contains the point, as deep as it goes.
   for (int depth = 0; depth < 64; ++depth) {
     Window child = 0;
@@ -160,10 +195,7 @@ int16_t GetAsyncKeyState(int32_t virtual_key) {
   if (!dpy) return 0;
   bool down = false;
   if (virtual_key >= 1 && virtual_key <= 6 && virtual_key != 3) {
-    Window root = 0, child = 0;
-    int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned int mask = 0;
-    XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    const unsigned int mask = pointer_state(dpy).mask;
     unsigned int wanted = virtual_key == 1 ? Button1Mask
                           : virtual_key == 2 ? Button3Mask
                           : virtual_key == 4 ? Button2Mask
