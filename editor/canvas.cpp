@@ -7,6 +7,8 @@
 #include "editor/window.h"
 #include "platform/files.h"
 
+#include <string>
+
 void on_editor_window_created() {
   auto settings = std::make_unique<EngineSettings>();
   settings->parent_window = canvas_box().window_handle();
@@ -57,3 +59,22 @@ int32_t canvas_offset(int32_t position) { return position < 10 ? 0 : 10 - positi
 void on_canvas_hscroll() { canvas_box().set_left(canvas_offset(hscroll_bar().position())); }
 
 void on_canvas_vscroll() { canvas_box().set_top(canvas_offset(vscroll_bar().position())); }
+
+void show_canvas_size(std::string_view path) {
+  platform::Control& canvas = canvas_box();
+  platform::Text text(path);
+  text += ',';
+  text += GBK("宽:");
+  text += std::to_string(canvas.width());
+  text += ' ';
+  text += GBK("高:");
+  text += std::to_string(canvas.height());
+  status_bar().set_pane_text(0, text);
+
+  platform::Control& hscroll = hscroll_bar();
+  hscroll.set_position(0);
+  hscroll.set_maximum(canvas.width() - hscroll.width());
+  platform::Control& vscroll = vscroll_bar();
+  vscroll.set_position(0);
+  vscroll.set_maximum(canvas.height() - vscroll.height());
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "binding/colors.h"
+#include "editor/canvas.h"
 #include "editor/model.h"
 #include "binding/home_page.h"
 #include "editor/window.h"
@@ -35,17 +36,9 @@ void make_background(const Texture& loaded, const platform::Text& path) {
   canvas.set_height(th);
   canvas_width = canvas.width();
   canvas_height = canvas.height();
-  status_bar().set_pane_text(
-      0, path + format(GBK(",宽:%d 高:%d").c_str(), canvas.width(), canvas.height()));
   has_background = 1;
   background_path = path;
-
-  platform::Control& hscroll = hscroll_bar();
-  hscroll.set_position(0);
-  hscroll.set_maximum(canvas.width() - hscroll.width());
-  platform::Control& vscroll = vscroll_bar();
-  vscroll.set_position(0);
-  vscroll.set_maximum(canvas.height() - vscroll.height());
+  show_canvas_size(path);
 }
 
 void make_image_item(Texture& texture, const platform::Text& path) {

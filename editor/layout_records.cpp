@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "editor/canvas.h"
 #include "editor/layout_file.h"
 #include "editor/layout_settings.h"
 #include "editor/model.h"
@@ -14,18 +15,6 @@ namespace layout {
 namespace {
 
 float as_float(std::string_view number) { return static_cast<float>(text_to_integer(number)); }
-
-// Pane 0 of the status bar: "%s,宽:%d 高:%d".
-platform::Text canvas_status_text(std::string_view path, int32_t width, int32_t height) {
-  platform::Text text(path);
-  text += ',';
-  text += GBK("宽:");
-  text += std::to_string(width);
-  text += ' ';
-  text += GBK("高:");
-  text += std::to_string(height);
-  return text;
-}
 
 // The textures that one open has loaded for its item records, by path (0 for
 // an image that did not load). The editor never changes or frees an item's
@@ -55,13 +44,7 @@ void apply_layout_header(const RecordFields& header) {
     canvas.set_height(text_to_integer(header[5]));
   }
 
-  status_bar().set_pane_text(0, canvas_status_text(image_path, canvas.width(), canvas.height()));
-  platform::Control& hscroll = hscroll_bar();
-  hscroll.set_position(0);
-  hscroll.set_maximum(canvas.width() - hscroll.width());
-  platform::Control& vscroll = vscroll_bar();
-  vscroll.set_position(0);
-  vscroll.set_maximum(canvas.height() - vscroll.height());
+  show_canvas_size(image_path);
   background_path = platform::Text(image_path);
   canvas_width = canvas.width();
   canvas_height = canvas.height();
