@@ -21,30 +21,12 @@ import tempfile
 import time
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from proc_stats import cpu_seconds, peak_rss_mib, x_server_pid  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 MEASURE = 10.0
 ITEMS = 200
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
-
-
-def peak_rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def x_server_pid():
-    display = os.environ.get("DISPLAY", "")
-    out = subprocess.run(["pgrep", "-f", f"Xvfb {display}( |$)"], capture_output=True, text=True).stdout
-    return int(out.split()[0]) if out.split() else None
 
 
 def write_background(path, w=1920, h=1080):

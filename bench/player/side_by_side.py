@@ -15,28 +15,10 @@ import sys
 import tempfile
 import time
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from proc_stats import cpu_seconds, peak_rss_mib, x_server_pid  # noqa: E402
+
 PLAY_WINDOW = (3.0, 23.0)  # seconds after launch over which CPU is measured
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
-
-
-def peak_rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def x_server_pid():
-    display = os.environ.get("DISPLAY", "")
-    out = subprocess.run(["pgrep", "-f", f"Xvfb {display}( |$)"], capture_output=True, text=True).stdout
-    return int(out.split()[0]) if out.split() else None
 
 
 def first_sound_delay(capture, launched, proc, timeout=5.0):
