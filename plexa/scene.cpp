@@ -101,24 +101,37 @@ void push(DrawCall& call) {
 
 bool scene_active() { return recorder().active; }
 
-void record_quad(uint32_t texture, const float x[4], const float y[4], const float u[4],
-                 const float v[4], const uint32_t color[4], int blend) {
+namespace {
+
+// A polygon's call up to its bounds: the corners through the current transform.
+// False when a corner is unusable (NaN) and nothing is to be drawn.
+bool start_polygon(DrawCall& call, DrawKind kind, int corners, uint32_t texture, const float x[],
+                   const float y[], const float u[], const float v[], const uint32_t color[],
+                   int blend) {
   Recorder& rec = recorder();
-  if (!rec.active) return;
-  DrawCall call;
-  call.kind = DrawKind::Quad;
+  call.kind = kind;
   call.blend = static_cast<uint8_t>(blend & 7);
   call.texture = texture;
   call.texture_version = version_of(texture);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < corners; ++i) {
     call.x[i] = x[i];
     call.y[i] = y[i];
     rec.transform.apply(call.x[i], call.y[i]);
-    if (!tame(call.x[i], call.y[i])) return;
+    if (!tame(call.x[i], call.y[i])) return false;
     call.u[i] = texture ? u[i] : 0;
     call.v[i] = texture ? v[i] : 0;
     call.color[i] = color[i];
   }
+  return true;
+}
+
+}  // namespace
+
+void record_quad(uint32_t texture, const float x[4], const float y[4], const float u[4],
+                 const float v[4], const uint32_t color[4], int blend) {
+  if (!recorder().active) return;
+  DrawCall call;
+  if (!start_polygon(call, DrawKind::Quad, 4, texture, x, y, u, v, color, blend)) return;
   float x0 = call.x[0], x1 = call.x[0], y0 = call.y[0], y1 = call.y[0];
   for (int i = 1; i < 4; ++i) {
     x0 = std::min(x0, call.x[i]);
@@ -140,22 +153,9 @@ void record_quad(uint32_t texture, const float x[4], const float y[4], const flo
 
 void record_triangle(uint32_t texture, const float x[3], const float y[3], const float u[3],
                      const float v[3], const uint32_t color[3], int blend) {
-  Recorder& rec = recorder();
-  if (!rec.active) return;
+  if (!recorder().active) return;
   DrawCall call;
-  call.kind = DrawKind::Triangle;
-  call.blend = static_cast<uint8_t>(blend & 7);
-  call.texture = texture;
-  call.texture_version = version_of(texture);
-  for (int i = 0; i < 3; ++i) {
-    call.x[i] = x[i];
-    call.y[i] = y[i];
-    rec.transform.apply(call.x[i], call.y[i]);
-    if (!tame(call.x[i], call.y[i])) return;
-    call.u[i] = texture ? u[i] : 0;
-    call.v[i] = texture ? v[i] : 0;
-    call.color[i] = color[i];
-  }
+  if (!start_polygon(call, DrawKind::Triangle, 3, texture, x, y, u, v, color, blend)) return;
   call.bounds = bounds_of(call.x, call.y, 3, 0);
   push(call);
 }
