@@ -156,6 +156,21 @@ PointerState pointer_state(Display* dpy) {
   return state;
 }
 
+// The deepest native widget of our own top-level window `top` at a screen point,
+// from the toolkit's own geometry (no round trip); 0 when `top` is not ours.
+// Only windows below it, such as the engine's, are left to ask the server about.
+Window own_native_window_at(Window top, POINT point) {
+  if (!QApplication::instance()) return 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->internalWinId() != top) continue;
+    QWidget* at = window->childAt(window->mapFromGlobal(QPoint(point.x, point.y)));
+    for (; at && at != window; at = at->parentWidget())
+      if (at->internalWinId() != 0) return static_cast<Window>(at->internalWinId());
+    return top;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool GetCursorPos(POINT* point) {
@@ -173,11 +188,13 @@ HWND WindowFromPoint(POINT point) {
   if (!dpy) return 0;
   Window root = DefaultRootWindow(dpy);
   Window current = root;
-  // At the pointer's own position the pointer query already named the top level.
+  // At the pointer's own position the pointer query already named the top level;
+  // when that is one of ours, the toolkit knows the native widget under the point.
   const PointerState state = pointer_state(dpy);
   if (state.valid && state.x == point.x && state.y == point.y) {
     if (state.top == 0) return 0;
-    current = state.top;
+    const Window own = own_native_window_at(state.top, point);
+    current = own ? own : state.top;
   }
   // Descend through the mapped child that contains the point, as deep as it goes.
   for (int depth = 0; depth < 64; ++depth) {

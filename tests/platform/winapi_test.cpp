@@ -63,6 +63,26 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(cursor.x, inside.x);
   EXPECT_EQ(cursor.y, inside.y);
+  // At the pointer's own position the answer is the same.
+  EXPECT_EQ(platform::WindowFromPoint(cursor), surface);
+  move_pointer(bar.x + 5, bar.y + 5);
+  pause_ms(5);
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  const platform::HWND over_bar = platform::WindowFromPoint(cursor);
+  EXPECT_NE(over_bar, surface);
+  EXPECT_NE(over_bar, 0u);
+  // Another program's window over ours is what lies under the pointer.
+  Window other = XCreateSimpleWindow(engine, DefaultRootWindow(engine), inside.x - 10, inside.y - 10, 40, 40, 0, 0, 0);
+  XSetWindowAttributes override{};
+  override.override_redirect = True;
+  XChangeWindowAttributes(engine, other, CWOverrideRedirect, &override);
+  XMapRaised(engine, other);
+  XSync(engine, False);
+  move_pointer(inside.x, inside.y);
+  pause_ms(5);
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  EXPECT_EQ(platform::WindowFromPoint(cursor), other);
+  XDestroyWindow(engine, other);
   XDestroyWindow(engine, surface);
   XCloseDisplay(engine);
 }
