@@ -108,6 +108,18 @@ def cpu_over(pid, xpid, seconds, moving_over=None):
     return 100 * (c1 - c0) / (t1 - t0), 100 * (x1c - x0c) / (t1 - t0)
 
 
+def measure_and_end(proc, canvas):
+    """CPU with the pointer still, then moving over canvas, and peak memory; ends proc."""
+    time.sleep(1)
+    xpid = x_server_pid()
+    still = cpu_over(proc.pid, xpid, MEASURE)
+    moving = cpu_over(proc.pid, xpid, MEASURE, canvas)
+    peak = peak_rss_mib(proc.pid)
+    proc.kill()
+    proc.wait()
+    return still, moving, peak
+
+
 def run_plankard(program, image, wait):
     xdotool("mousemove", 1200, 1000)
     launched = time.monotonic()
@@ -118,14 +130,7 @@ def run_plankard(program, image, wait):
     draw_boxes(ox + 3, oy + 3)
     canvas = (ox + 40, oy + 40, 600, 480)
     xdotool("mousemove", ox + 660, oy + 500)
-    time.sleep(1)
-    xpid = x_server_pid()
-    still = cpu_over(proc.pid, xpid, MEASURE)
-    moving = cpu_over(proc.pid, xpid, MEASURE, canvas)
-    peak = peak_rss_mib(proc.pid)
-    proc.kill()
-    proc.wait()
-    return drawn - launched, still, moving, peak
+    return (drawn - launched,) + measure_and_end(proc, canvas)
 
 
 def run_tiled(map_path, wait):
@@ -137,14 +142,7 @@ def run_tiled(map_path, wait):
     ox, oy = window_origin("Tiled")
     canvas = (ox + 560, oy + 280, 360, 200)  # the map view
     xdotool("mousemove", canvas[0] + 10, canvas[1] + 10)
-    time.sleep(1)
-    xpid = x_server_pid()
-    still = cpu_over(proc.pid, xpid, MEASURE)
-    moving = cpu_over(proc.pid, xpid, MEASURE, canvas)
-    peak = peak_rss_mib(proc.pid)
-    proc.kill()
-    proc.wait()
-    return mapped - launched, still, moving, peak
+    return (mapped - launched,) + measure_and_end(proc, canvas)
 
 
 def main():
