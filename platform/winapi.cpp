@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "platform/forms.h"
+#include "platform/internal/server_pointer.h"
 #include "platform/internal/x11_display.h"
 
 extern char** environ;
@@ -129,46 +129,20 @@ uint32_t clamp_bytes(long kb) {
 
 namespace {
 
-// One pointer query serves the cursor, the window under it and the mouse buttons
-// that a caller reads together (the editor reads all three every tick): each query
-// is a round trip to the X server, which costs more than the tick's own work.
-struct PointerState {
-  bool valid = false;
-  int x = 0, y = 0;
-  Window top = 0;  // the root's child under the pointer
-  unsigned int mask = 0;
-};
-
-PointerState pointer_state(Display* dpy) {
-  using clock = std::chrono::steady_clock;
-  static PointerState cached;
-  static clock::time_point taken;
-  const clock::time_point now = clock::now();
-  if (cached.valid && now - taken < std::chrono::milliseconds(2)) return cached;
-  Window root = 0, child = 0;
-  int wx = 0, wy = 0;
-  PointerState state;
-  state.valid = XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &state.x, &state.y, &wx, &wy,
-                              &state.mask) != 0;
-  state.top = child;
-  cached = state;
-  taken = now;
-  return state;
-}
+using internal::PointerAnswer;
+using internal::pointer_on_root;
 
 // The deepest native widget of our own top-level window `top` at a screen point,
 // from the toolkit's own geometry (no round trip); 0 when `top` is not ours.
 // Only windows below it, such as the engine's, are left to ask the server about.
 Window own_native_window_at(Window top, POINT point) {
   if (!QApplication::instance()) return 0;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible() || window->internalWinId() != top) continue;
-    QWidget* at = window->childAt(window->mapFromGlobal(QPoint(point.x, point.y)));
-    for (; at && at != window; at = at->parentWidget())
-      if (at->internalWinId() != 0) return static_cast<Window>(at->internalWinId());
-    return top;
-  }
-  return 0;
+  QWidget* window = QWidget::find(static_cast<WId>(top));
+  if (!window || !window->isWindow() || !window->isVisible()) return 0;
+  QWidget* at = window->childAt(window->mapFromGlobal(QPoint(point.x, point.y)));
+  for (; at && at != window; at = at->parentWidget())
+    if (at->internalWinId() != 0) return static_cast<Window>(at->internalWinId());
+  return top;
 }
 
 }  // namespace
@@ -176,7 +150,7 @@ Window own_native_window_at(Window top, POINT point) {
 bool GetCursorPos(POINT* point) {
   Display* dpy = x_display();
   if (!dpy || !point) return false;
-  const PointerState state = pointer_state(dpy);
+  const PointerAnswer state = pointer_on_root(dpy);
   if (!state.valid) return false;
   point->x = state.x;
   point->y = state.y;
@@ -190,20 +164,13 @@ HWND WindowFromPoint(POINT point) {
   Window current = root;
   // At the pointer's own position the pointer query already named the top level;
   // when that is one of ours, the toolkit knows the native widget under the point.
-  const PointerState state = pointer_state(dpy);
+  const PointerAnswer state = pointer_on_root(dpy);
   if (state.valid && state.x == point.x && state.y == point.y) {
     if (state.top == 0) return 0;
     const Window own = own_native_window_at(state.top, point);
     current = own ? own : state.top;
   }
-  // Descend through the mapped child that contains the point, as deep as it goes.
-  for (int depth = 0; depth < 64; ++depth) {
-    Window child = 0;
-    int x = 0, y = 0;
-    if (!XTranslateCoordinates(dpy, root, current, point.x, point.y, &x, &y, &child)) return 0;
-    if (child == 0) break;
-    current = child;
-  }
+  current = internal::deepest_window_at(dpy, current, point.x, point.y);
   return current == root ? 0 : static_cast<HWND>(current);
 }
 
@@ -212,7 +179,7 @@ int16_t GetAsyncKeyState(int32_t virtual_key) {
   if (!dpy) return 0;
   bool down = false;
   if (virtual_key >= 1 && virtual_key <= 6 && virtual_key != 3) {
-    const unsigned int mask = pointer_state(dpy).mask;
+    const unsigned int mask = pointer_on_root(dpy).mask;
     unsigned int wanted = virtual_key == 1 ? Button1Mask
                           : virtual_key == 2 ? Button3Mask
                           : virtual_key == 4 ? Button2Mask

@@ -17,7 +17,7 @@ struct Box {
   uint32_t color = kDefaultBoxColor;
 };
 
-using BoxTable = HandleTable<Box, HandleKind::Coll>;
+using BoxTable = ValueTable<Box, HandleKind::Coll>;
 
 // Constant-initialised at namespace scope: no guard on the hot paths.
 BoxTable g_table;
@@ -35,9 +35,9 @@ extern "C" {
 
 CollHandle CCollision_e(EngineHandle e, float x, float y, float w, float h) {
   if (!engine_for(e)) return 0;
-  auto box = std::make_unique<Box>();
-  box->x = x, box->y = y, box->w = w, box->h = h;
-  return table().add(std::move(box));
+  Box box;
+  box.x = x, box.y = y, box.w = w, box.h = h;
+  return table().add(box);
 }
 
 void CColl_SetColor_e(CollHandle c, uint32_t color) {

@@ -45,4 +45,39 @@ class HandleTable {
   std::vector<std::unique_ptr<T>> slots_;
 };
 
+// The same handles for small plain objects kept side by side: a frame asks
+// for thousands of boxes and sprites, and reading them from one run of memory
+// is much cheaper than one allocation each. A pointer from get() lasts until
+// the next add().
+template <typename T, HandleKind Kind>
+class ValueTable {
+ public:
+  uint32_t add(const T& object) {
+    slots_.push_back({object, true});
+    return (static_cast<uint32_t>(Kind) << 24) | static_cast<uint32_t>(slots_.size());
+  }
+
+  T* get(uint32_t handle) {
+    if ((handle >> 24) != static_cast<uint32_t>(Kind)) return nullptr;
+    const uint32_t slot = (handle & 0xFFFFFF) - 1;
+    return slot < slots_.size() && slots_[slot].alive ? &slots_[slot].object : nullptr;
+  }
+
+  void remove(uint32_t handle) {
+    if (get(handle)) slots_[(handle & 0xFFFFFF) - 1].alive = false;
+  }
+
+  // Ends every object; the slot count stays, so old handles stay invalid.
+  void clear() {
+    for (Slot& slot : slots_) slot.alive = false;
+  }
+
+ private:
+  struct Slot {
+    T object;
+    bool alive;
+  };
+  std::vector<Slot> slots_;
+};
+
 }  // namespace plexa

@@ -1,13 +1,19 @@
 // Mouse and keyboard from the X server's state: the engine selects no input
-// events, so the host keeps receiving every click and key.
+// events on its window, so the host keeps receiving every click and key. The
+// raw events it selects on the root window take nothing from anyone: they only
+// tell it when an answer asked ahead is out of date.
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine.h"
+#include "platform/x11_ahead.h"
 #include "presenter.h"
 
 namespace plexa {
@@ -20,6 +26,27 @@ struct Sample {
   bool active = false;   // the host's window has the focus
 };
 
+struct PointerReply {
+  bool on_screen = false;
+  int x = 0, y = 0;  // on the window
+  unsigned buttons = 0;
+};
+
+struct KeymapReply {
+  char keys[32] = {};
+};
+
+// The server's answers, asked one frame ahead (see platform/x11_ahead.h): the
+// host asks for the mouse and the keys every frame.
+struct ServerAnswers {
+  Display* display = nullptr;  // the connection raw input is selected on
+  bool raw_input = false;
+  Window pointer_window = 0;
+  platform::x11::AskedAhead<PointerReply> pointer;
+  platform::x11::AskedAhead<KeymapReply> keymap;
+  platform::x11::AskedAhead<Window> focus;
+};
+
 struct Input {
   Sample current, previous;
   bool sampled = false;
@@ -28,11 +55,84 @@ struct Input {
   Window last_focus = 0;
   bool last_focus_active = false;
   float offscreen_x = 0, offscreen_y = 0;
+  ServerAnswers server;
 };
 
 Input& input() {
   static Input instance;
   return instance;
+}
+
+// Reads the connection's events, so that answers asked before an input event
+// are not used; true while raw input is selected.
+bool read_input_events(Display* d) {
+  ServerAnswers& server = input().server;
+  if (server.display != d) {
+    server = ServerAnswers{};
+    server.display = d;
+    server.raw_input = platform::x11::select_raw_input(d, true);
+  }
+  presenter().read_events();
+  return server.raw_input;
+}
+
+PointerReply pointer_on(Display* d, Window window) {
+  ServerAnswers& server = input().server;
+  xcb_connection_t* c = XGetXCBConnection(d);
+  const bool watched = read_input_events(d);
+  if (window != server.pointer_window) {
+    server.pointer.forget(c);
+    server.pointer_window = window;
+  }
+  return server.pointer.get(
+      c, watched, presenter().events_read(),
+      [window](xcb_connection_t* conn) {
+        return xcb_query_pointer(conn, static_cast<xcb_window_t>(window)).sequence;
+      },
+      [](xcb_connection_t* conn, unsigned sequence) {
+        PointerReply answer;
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(conn, xcb_query_pointer_cookie_t{sequence}, nullptr);
+        if (!reply) return answer;
+        answer.on_screen = reply->same_screen != 0;
+        answer.x = reply->win_x;
+        answer.y = reply->win_y;
+        answer.buttons = reply->mask;
+        std::free(reply);
+        return answer;
+      });
+}
+
+KeymapReply keymap_of(Display* d) {
+  xcb_connection_t* c = XGetXCBConnection(d);
+  const bool watched = read_input_events(d);
+  return input().server.keymap.get(
+      c, watched, presenter().events_read(),
+      [](xcb_connection_t* conn) { return xcb_query_keymap(conn).sequence; },
+      [](xcb_connection_t* conn, unsigned sequence) {
+        KeymapReply answer;
+        xcb_query_keymap_reply_t* reply =
+            xcb_query_keymap_reply(conn, xcb_query_keymap_cookie_t{sequence}, nullptr);
+        if (!reply) return answer;
+        std::memcpy(answer.keys, reply->keys, sizeof answer.keys);
+        std::free(reply);
+        return answer;
+      });
+}
+
+Window focus_of(Display* d) {
+  xcb_connection_t* c = XGetXCBConnection(d);
+  const bool watched = read_input_events(d);
+  return input().server.focus.get(
+      c, watched, presenter().events_read(),
+      [](xcb_connection_t* conn) { return xcb_get_input_focus(conn).sequence; },
+      [](xcb_connection_t* conn, unsigned sequence) {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(conn, xcb_get_input_focus_cookie_t{sequence}, nullptr);
+        const Window focus = reply ? reply->focus : None;
+        std::free(reply);
+        return focus;
+      });
 }
 
 // Windows virtual-key code -> X keysyms (up to two: left and right keys).
@@ -120,9 +220,7 @@ bool ancestor_or_self(Display* d, Window window, Window of) {
 // server's keymap also shows keys typed into other programs.
 bool host_is_active(Display* d) {
   Input& in = input();
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(d, &focus, &revert);
+  const Window focus = focus_of(d);
   if (focus == in.last_focus && focus != 0) return in.last_focus_active;
   const Window top = presenter().top_level();
   bool active = false;
@@ -146,10 +244,8 @@ const Sample& sample() {
   Sample s;
   Presenter& p = presenter();
   if (Display* d = p.display(); d && p.window()) {
-    XQueryKeymap(d, s.keymap);
-    Window root = 0, child = 0;
-    int rx, ry, wx, wy;
-    XQueryPointer(d, p.window(), &root, &child, &rx, &ry, &wx, &wy, &s.buttons);
+    std::memcpy(s.keymap, keymap_of(d).keys, sizeof s.keymap);
+    s.buttons = pointer_on(d, p.window()).buttons;
     s.active = host_is_active(d);
   }
   in.current = s;
@@ -191,13 +287,10 @@ void Input_GetMousePos_e(EngineHandle e, float* x, float* y) {
   Presenter& p = presenter();
   float px = input().offscreen_x, py = input().offscreen_y;
   if (Display* d = p.display(); d && p.window()) {
-    Window root = 0, child = 0;
-    int rx, ry, wx, wy;
-    unsigned mask;
     // The window is as large as the surface: window pixels are surface pixels.
-    if (XQueryPointer(d, p.window(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
-      px = float(wx);
-      py = float(wy);
+    if (const PointerReply pointer = pointer_on(d, p.window()); pointer.on_screen) {
+      px = float(pointer.x);
+      py = float(pointer.y);
     }
   }
   if (x) *x = px;
@@ -210,6 +303,8 @@ void Input_SetMousePos_e(EngineHandle e, float x, float y) {
   if (Display* d = p.display(); d && p.window()) {
     XWarpPointer(d, None, p.window(), 0, 0, 0, 0, int(x), int(y));
     XFlush(d);
+    // A warp sends no raw event: the answers asked before it are out of date.
+    input().server.pointer.forget(XGetXCBConnection(d));
   } else {
     input().offscreen_x = x;
     input().offscreen_y = y;

@@ -186,6 +186,8 @@ void Presenter::close() {
   display_ = nullptr;
   window_ = top_level_ = 0;
   visible_ = {};
+  exposed_.clear();
+  moved_ = false;
 }
 
 bool Presenter::window_alive() { return window_ != 0; }
@@ -209,6 +211,10 @@ void Presenter::watch_ancestors() {
       XSelectInput(display_, parent, attributes.your_event_mask | StructureNotifyMask);
     current = parent;
   }
+  // Focus changes of the host's window end the input answers asked before them.
+  XWindowAttributes attributes;
+  if (top_level_ && XGetWindowAttributes(display_, top_level_, &attributes))
+    XSelectInput(display_, top_level_, attributes.your_event_mask | FocusChangeMask);
 }
 
 void Presenter::update_visible() {
@@ -244,38 +250,47 @@ void Presenter::update_visible() {
   visible_ = rect;
 }
 
-bool Presenter::pump(DirtyRegion& exposed) {
-  if (!display_) return false;
-  bool moved = false;
+void Presenter::read_events() {
+  if (!display_) return;
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
+    ++events_read_;
     switch (event.type) {
       case Expose:
         if (event.xexpose.window == window_)
-          exposed.add({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                       event.xexpose.y + event.xexpose.height});
+          exposed_.add({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                        event.xexpose.y + event.xexpose.height});
         break;
       case ConfigureNotify:
       case MapNotify:
       case UnmapNotify:
-        moved = true;
+        moved_ = true;
         break;
       case ReparentNotify:
         watch_ancestors();
-        moved = true;
+        moved_ = true;
         break;
       case DestroyNotify:
         if (event.xdestroywindow.window == window_) window_ = 0;
-        moved = true;
+        moved_ = true;
         break;
       case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == wm_delete_) close_requested_ = true;
         break;
-      default:
+      default:  // raw input, read for events_read()
         break;
     }
   }
+}
+
+bool Presenter::pump(DirtyRegion& exposed) {
+  if (!display_) return false;
+  read_events();
+  for (int i = 0; i < exposed_.size(); ++i) exposed.add(exposed_[i]);
+  exposed_.clear();
+  const bool moved = moved_;
+  moved_ = false;
   if (moved) update_visible();
   return moved;
 }

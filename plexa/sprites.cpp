@@ -21,7 +21,7 @@ struct Sprite {
   bool flip_x = false, flip_y = false, flip_hotspot = false;
 };
 
-using SpriteTable = HandleTable<Sprite, HandleKind::Sprite>;
+using SpriteTable = ValueTable<Sprite, HandleKind::Sprite>;
 
 // Constant-initialised at namespace scope: no guard on the hot paths.
 SpriteTable g_table;
@@ -66,10 +66,10 @@ using namespace plexa;
 extern "C" {
 
 SpriteHandle Spr_Interface_Get(TextureHandle texture, float x, float y, float w, float h) {
-  auto sprite = std::make_unique<Sprite>();
-  sprite->texture = texture;
-  sprite->tx = x, sprite->ty = y, sprite->width = w, sprite->height = h;
-  return table().add(std::move(sprite));
+  Sprite sprite;
+  sprite.texture = texture;
+  sprite.tx = x, sprite.ty = y, sprite.width = w, sprite.height = h;
+  return table().add(sprite);
 }
 
 void Spr_Render_e(SpriteHandle handle, float x, float y) {

@@ -87,6 +87,57 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   XCloseDisplay(engine);
 }
 
+// The answers are asked of the server one call ahead; input and window changes
+// still show in the very next call.
+TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
+  const Rect r = screen_rect("图片框2");
+  platform::POINT cursor{};
+  for (int step = 0; step < 6; ++step) {
+    const int x = r.x + 10 + step * 7, y = r.y + 10 + step * 5;
+    move_pointer(x, y);
+    ASSERT_TRUE(platform::GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, x) << step;
+    EXPECT_EQ(cursor.y, y) << step;
+    press_button(1);
+    EXPECT_TRUE(platform::GetAsyncKeyState(1) & 0x8000) << step;
+    release_button(1);
+    EXPECT_EQ(platform::GetAsyncKeyState(1), 0) << step;
+  }
+
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  EXPECT_EQ(platform::WindowFromPoint(cursor), control("图片框2").window_handle());
+  // A window mapped under the pointer, and then moved away, without the pointer moving.
+  Window child = XCreateSimpleWindow(other, control("图片框2").window_handle(), 0, 0, 400, 400, 0, 0, 0);
+  XMapWindow(other, child);
+  XSync(other, False);
+  EXPECT_EQ(platform::WindowFromPoint(cursor), child);
+  XMoveWindow(other, child, 300, 300);
+  XSync(other, False);
+  EXPECT_EQ(platform::WindowFromPoint(cursor), control("图片框2").window_handle());
+  Window top = XCreateSimpleWindow(other, DefaultRootWindow(other), cursor.x - 5, cursor.y - 5, 20, 20, 0, 0, 0);
+  XSetWindowAttributes override{};
+  override.override_redirect = True;
+  XChangeWindowAttributes(other, top, CWOverrideRedirect, &override);
+  XMapRaised(other, top);
+  XSync(other, False);
+  EXPECT_EQ(platform::WindowFromPoint(cursor), top);
+
+  // A warp sends no input event: it shows one call later.
+  XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, r.x + 3, r.y + 4);
+  XSync(other, False);
+  for (int call = 0; call < 2; ++call) {
+    pause_ms(3);
+    ASSERT_TRUE(platform::GetCursorPos(&cursor));
+  }
+  EXPECT_EQ(cursor.x, r.x + 3);
+  EXPECT_EQ(cursor.y, r.y + 4);
+  XDestroyWindow(other, top);
+  XDestroyWindow(other, child);
+  XCloseDisplay(other);
+}
+
 TEST_F(WinApiTest, ActiveWindowIsTheShownMainWindow) {
   ASSERT_TRUE(pump_until([this] { return platform::GetActiveWindow() == form->window_handle(); }));
 }

@@ -190,6 +190,44 @@ TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   EXPECT_EQ(root_y, kHostY + 40);
 }
 
+// The pointer is asked of the server one call ahead; moves, clicks and the host
+// window's own moves still show in the very next call.
+TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
+  start_engine(uint32_t(host_), 2048, 2048);
+  float x = -1, y = -1;
+  for (int step = 0; step < 6; ++step) {
+    move_pointer(kHostX + 10 + step * 9, kHostY + 20 + step * 4);
+    Input_GetMousePos_e(e, &x, &y);
+    EXPECT_EQ(x, float(10 + step * 9)) << step;
+    EXPECT_EQ(y, float(20 + step * 4)) << step;
+    // Keys and buttons are sampled once a frame: 6 ms apart, each read is a new sample.
+    std::this_thread::sleep_for(6ms);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    EXPECT_NE(Input_GetKeyState_e(0x01), 0) << step;
+    std::this_thread::sleep_for(6ms);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    EXPECT_EQ(Input_GetKeyState_e(0x01), 0) << step;
+  }
+  const int pointer_x = kHostX + 10 + 5 * 9, pointer_y = kHostY + 20 + 5 * 4;
+  XMoveWindow(display_, host_, kHostX + 7, kHostY + 3);
+  XSync(display_, False);
+  Input_GetMousePos_e(e, &x, &y);
+  EXPECT_EQ(x, float(pointer_x - kHostX - 7));
+  EXPECT_EQ(y, float(pointer_y - kHostY - 3));
+
+  // A warp by another program sends no input event: it shows one call later.
+  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kHostX + 107, kHostY + 103);
+  XSync(display_, False);
+  for (int call = 0; call < 2; ++call) {
+    std::this_thread::sleep_for(3ms);
+    Input_GetMousePos_e(e, &x, &y);
+  }
+  EXPECT_EQ(x, 100.0f);
+  EXPECT_EQ(y, 100.0f);
+}
+
 TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
   start_engine(uint32_t(host_), 400, 300);
   move_pointer(kHostX + 20, kHostY + 20);

@@ -1,0 +1,189 @@
+#include "platform/internal/server_pointer.h"
+
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "platform/x11_ahead.h"
+
+namespace platform::internal {
+namespace {
+
+using x11::AskedAhead;
+using x11::AskedAt;
+using x11::Clock;
+
+// This connection is used for nothing but these questions, so every event it
+// reads says that an answer may have changed: raw pointer events, and the
+// structure events of the root's children and of the windows a walk went through.
+class RawPointerEvents {
+ public:
+  // Reads the events that have come; false when the server sends no raw events
+  // and replies asked ahead cannot be trusted.
+  bool read(Display* dpy) {
+    if (!selected_) {
+      selected_ = true;
+      available_ = x11::select_raw_input(dpy, false);
+      if (available_) XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    }
+    if (!available_) return false;
+    while (XPending(dpy)) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      ++count_;
+    }
+    return true;
+  }
+  uint64_t count() const { return count_; }
+
+ private:
+  bool selected_ = false;
+  bool available_ = false;
+  uint64_t count_ = 0;
+};
+
+RawPointerEvents& raw_events() {
+  static RawPointerEvents instance;
+  return instance;
+}
+
+// One walk down the window tree, asked again step by step to be checked
+// against the server's next answers.
+struct Descent {
+  static constexpr int kMaxDepth = 64;
+  Window from = 0;
+  int x = 0, y = 0;
+  std::array<Window, kMaxDepth + 1> path{};  // path[0] = from, then each child down
+  int length = 0;
+  AskedAt at;
+  std::array<unsigned int, kMaxDepth + 1> sequences{};
+};
+
+unsigned int ask_translate(xcb_connection_t* c, Window root, Window window, int x, int y) {
+  return xcb_translate_coordinates(c, static_cast<xcb_window_t>(root), static_cast<xcb_window_t>(window),
+                                   static_cast<int16_t>(x), static_cast<int16_t>(y))
+      .sequence;
+}
+
+// The child of the window asked about that holds the point; false when the
+// server cannot tell (another screen, a window that is gone).
+bool child_from(xcb_connection_t* c, unsigned int sequence, Window& child) {
+  xcb_translate_coordinates_reply_t* reply =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates_cookie_t{sequence}, nullptr);
+  if (!reply) return false;
+  const bool same_screen = reply->same_screen != 0;
+  child = reply->child;
+  std::free(reply);
+  return same_screen;
+}
+
+void discard(xcb_connection_t* c, const Descent& walk, int from_step) {
+  for (int step = from_step; step < walk.length; ++step)
+    xcb_discard_reply(c, walk.sequences[static_cast<size_t>(step)]);
+}
+
+}  // namespace
+
+PointerAnswer pointer_on_root(Display* dpy) {
+  static AskedAhead<PointerAnswer> pointer;
+  xcb_connection_t* c = XGetXCBConnection(dpy);
+  const bool watched = raw_events().read(dpy);
+  const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(dpy));
+  return pointer.get(
+      c, watched, raw_events().count(),
+      [root](xcb_connection_t* conn) { return xcb_query_pointer(conn, root).sequence; },
+      [](xcb_connection_t* conn, unsigned int sequence) {
+        PointerAnswer answer;
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(conn, xcb_query_pointer_cookie_t{sequence}, nullptr);
+        if (!reply) return answer;
+        answer.valid = reply->same_screen != 0;
+        answer.x = reply->root_x;
+        answer.y = reply->root_y;
+        answer.top = reply->child;
+        answer.mask = reply->mask;
+        std::free(reply);
+        return answer;
+      });
+}
+
+Window deepest_window_at(Display* dpy, Window from, int x, int y) {
+  static Descent last;
+  xcb_connection_t* c = XGetXCBConnection(dpy);
+  const Window root = DefaultRootWindow(dpy);
+  const bool watched = raw_events().read(dpy);
+  const uint64_t events = raw_events().count();
+  const Clock::time_point now = Clock::now();
+
+  std::array<Window, Descent::kMaxDepth + 1> path{};
+  int length = 0;
+  path[static_cast<size_t>(length++)] = from;
+  Window current = from;
+  bool deepest = false;
+
+  // The walk asked ahead holds for as long as each step finds the child it found before.
+  if (last.at.usable(watched, events, now) && last.from == from && last.x == x && last.y == y) {
+    int step = 0;
+    while (step < last.length) {
+      Window child = 0;
+      const bool answered = child_from(c, last.sequences[static_cast<size_t>(step)], child);
+      ++step;
+      if (!answered) {
+        discard(c, last, step);
+        last.at.pending = false;
+        last.length = 0;
+        return 0;
+      }
+      if (child == 0) {
+        deepest = true;
+        break;
+      }
+      current = child;
+      path[static_cast<size_t>(length++)] = child;
+      if (step >= last.length || last.path[static_cast<size_t>(step)] != child) break;  // a new way down
+    }
+    discard(c, last, step);
+  } else if (last.at.pending) {
+    discard(c, last, 0);
+  }
+  last.at.pending = false;
+
+  while (!deepest && length <= Descent::kMaxDepth) {
+    Window child = 0;
+    if (!child_from(c, ask_translate(c, root, current, x, y), child)) {
+      last.length = 0;
+      return 0;
+    }
+    if (child == 0) break;
+    current = child;
+    path[static_cast<size_t>(length++)] = child;
+  }
+
+  // Windows mapped, moved or restacked below those of the walk now send events.
+  if (watched) {
+    for (int step = 0; step < length; ++step) {
+      const Window w = path[static_cast<size_t>(step)];
+      const bool known = std::find(last.path.begin(), last.path.begin() + last.length, w) !=
+                         last.path.begin() + last.length;
+      if (w != root && !known) XSelectInput(dpy, w, StructureNotifyMask | SubstructureNotifyMask);
+    }
+  }
+  last.from = from;
+  last.x = x;
+  last.y = y;
+  last.path = path;
+  last.length = length;
+  if (watched) {
+    for (int step = 0; step < length; ++step)
+      last.sequences[static_cast<size_t>(step)] =
+          ask_translate(c, root, path[static_cast<size_t>(step)], x, y);
+    last.at.mark(events, now);
+    xcb_flush(c);
+  }
+  return current;
+}
+
+}  // namespace platform::internal
