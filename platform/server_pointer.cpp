@@ -50,14 +50,16 @@ RawPointerEvents& raw_events() {
   return instance;
 }
 
-// One walk down the window tree, asked again step by step to be checked
-// against the server's next answers.
+// One walk down the window tree, kept while no event says it changed, and
+// asked again step by step to be checked against the server's next answers.
 struct Descent {
   static constexpr int kMaxDepth = 64;
   Window from = 0;
   int x = 0, y = 0;
   std::array<Window, kMaxDepth + 1> path{};  // path[0] = from, then each child down
-  int length = 0;
+  int length = 0;                            // 0: no walk kept
+  Clock::time_point asked_at;                // when the walk's requests were sent
+  uint64_t events = 0;                       // events read before they were sent
   AskedAt at;
   std::array<unsigned int, kMaxDepth + 1> sequences{};
 };
@@ -110,6 +112,16 @@ PointerAnswer pointer_on_root(Display* dpy) {
       });
 }
 
+void ask_walk_ahead(Display* dpy, Descent& walk, uint64_t events, Clock::time_point now) {
+  xcb_connection_t* c = XGetXCBConnection(dpy);
+  const Window root = DefaultRootWindow(dpy);
+  for (int step = 0; step < walk.length; ++step)
+    walk.sequences[static_cast<size_t>(step)] =
+        ask_translate(c, root, walk.path[static_cast<size_t>(step)], walk.x, walk.y);
+  walk.at.mark(events, now);
+  xcb_flush(c);
+}
+
 Window deepest_window_at(Display* dpy, Window from, int x, int y) {
   static Descent last;
   xcb_connection_t* c = XGetXCBConnection(dpy);
@@ -117,15 +129,25 @@ Window deepest_window_at(Display* dpy, Window from, int x, int y) {
   const bool watched = raw_events().read(dpy);
   const uint64_t events = raw_events().count();
   const Clock::time_point now = Clock::now();
+  const bool same_question = last.length > 0 && last.from == from && last.x == x && last.y == y;
+
+  if (same_question && watched && events == last.events && now - last.asked_at < x11::kRefresh) {
+    if (!last.at.pending && now - last.asked_at > x11::kRefresh / 2) ask_walk_ahead(dpy, last, events, now);
+    return last.path[static_cast<size_t>(last.length) - 1];
+  }
 
   std::array<Window, Descent::kMaxDepth + 1> path{};
   int length = 0;
   path[static_cast<size_t>(length++)] = from;
   Window current = from;
   bool deepest = false;
+  Clock::time_point asked_at = now;
+  uint64_t asked_events = events;
 
   // The walk asked ahead holds for as long as each step finds the child it found before.
-  if (last.at.usable(watched, events, now) && last.from == from && last.x == x && last.y == y) {
+  if (same_question && last.at.usable(watched, events, now)) {
+    asked_at = last.at.sent;
+    asked_events = last.at.events;
     int step = 0;
     while (step < last.length) {
       Window child = 0;
@@ -146,6 +168,10 @@ Window deepest_window_at(Display* dpy, Window from, int x, int y) {
       if (step >= last.length || last.path[static_cast<size_t>(step)] != child) break;  // a new way down
     }
     discard(c, last, step);
+    if (!deepest) {  // the rest of the way is asked now
+      asked_at = now;
+      asked_events = events;
+    }
   } else if (last.at.pending) {
     discard(c, last, 0);
   }
@@ -170,19 +196,15 @@ Window deepest_window_at(Display* dpy, Window from, int x, int y) {
                          last.path.begin() + last.length;
       if (w != root && !known) XSelectInput(dpy, w, StructureNotifyMask | SubstructureNotifyMask);
     }
+    XFlush(dpy);
   }
   last.from = from;
   last.x = x;
   last.y = y;
   last.path = path;
   last.length = length;
-  if (watched) {
-    for (int step = 0; step < length; ++step)
-      last.sequences[static_cast<size_t>(step)] =
-          ask_translate(c, root, path[static_cast<size_t>(step)], x, y);
-    last.at.mark(events, now);
-    xcb_flush(c);
-  }
+  last.asked_at = asked_at;
+  last.events = asked_events;
   return current;
 }
 

@@ -87,8 +87,8 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   XCloseDisplay(engine);
 }
 
-// The answers are asked of the server one call ahead; input and window changes
-// still show in the very next call.
+// The answers are kept while no event says they changed: input and window
+// changes still show in the very next call.
 TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   const Rect r = screen_rect("图片框2");
   platform::POINT cursor{};
@@ -124,13 +124,11 @@ TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   XSync(other, False);
   EXPECT_EQ(platform::WindowFromPoint(cursor), top);
 
-  // A warp sends no input event: it shows one call later.
+  // A warp sends no input event: it shows once the answer before it is old.
   XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, r.x + 3, r.y + 4);
   XSync(other, False);
-  for (int call = 0; call < 2; ++call) {
-    pause_ms(3);
-    ASSERT_TRUE(platform::GetCursorPos(&cursor));
-  }
+  pause_ms(250);
+  ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(cursor.x, r.x + 3);
   EXPECT_EQ(cursor.y, r.y + 4);
   XDestroyWindow(other, top);

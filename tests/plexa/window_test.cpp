@@ -190,8 +190,8 @@ TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   EXPECT_EQ(root_y, kHostY + 40);
 }
 
-// The pointer is asked of the server one call ahead; moves, clicks and the host
-// window's own moves still show in the very next call.
+// The pointer is kept while no event says it changed: moves, clicks and the
+// host window's own moves still show in the very next call.
 TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
   start_engine(uint32_t(host_), 2048, 2048);
   float x = -1, y = -1;
@@ -217,13 +217,12 @@ TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
   EXPECT_EQ(x, float(pointer_x - kHostX - 7));
   EXPECT_EQ(y, float(pointer_y - kHostY - 3));
 
-  // A warp by another program sends no input event: it shows one call later.
+  // A warp by another program sends no input event: it shows once the answer
+  // before it is old.
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kHostX + 107, kHostY + 103);
   XSync(display_, False);
-  for (int call = 0; call < 2; ++call) {
-    std::this_thread::sleep_for(3ms);
-    Input_GetMousePos_e(e, &x, &y);
-  }
+  std::this_thread::sleep_for(250ms);
+  Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, 100.0f);
   EXPECT_EQ(y, 100.0f);
 }
