@@ -30,6 +30,10 @@ class RawPointerEvents {
       if (available_) XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     }
     if (!available_) return false;
+    // The calls of one moment (a tick asks four or five questions) read once.
+    const Clock::time_point now = Clock::now();
+    if (now - read_at_ < x11::kSameMoment) return true;
+    read_at_ = now;
     while (XPending(dpy)) {
       XEvent event;
       XNextEvent(dpy, &event);
@@ -43,6 +47,7 @@ class RawPointerEvents {
   bool selected_ = false;
   bool available_ = false;
   uint64_t count_ = 0;
+  Clock::time_point read_at_;
 };
 
 RawPointerEvents& raw_events() {
@@ -89,6 +94,11 @@ void discard(xcb_connection_t* c, const Descent& walk, int from_step) {
 
 }  // namespace
 
+AnswerEpoch answer_epoch(Display* dpy) {
+  const bool watched = raw_events().read(dpy);
+  return {watched, raw_events().count()};
+}
+
 PointerAnswer pointer_on_root(Display* dpy) {
   static AskedAhead<PointerAnswer> pointer;
   xcb_connection_t* c = XGetXCBConnection(dpy);
@@ -132,7 +142,7 @@ Window deepest_window_at(Display* dpy, Window from, int x, int y) {
   const bool same_question = last.length > 0 && last.from == from && last.x == x && last.y == y;
 
   if (same_question && watched && events == last.events && now - last.asked_at < x11::kRefresh) {
-    if (!last.at.pending && now - last.asked_at > x11::kRefresh / 2) ask_walk_ahead(dpy, last, events, now);
+    if (!last.at.pending && now - last.asked_at > x11::kRefresh * 3 / 4) ask_walk_ahead(dpy, last, events, now);
     return last.path[static_cast<size_t>(last.length) - 1];
   }
 

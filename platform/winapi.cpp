@@ -21,6 +21,7 @@
 
 #include "platform/forms.h"
 #include "platform/internal/server_pointer.h"
+#include "platform/x11_ahead.h"
 #include "platform/internal/x11_display.h"
 
 extern char** environ;
@@ -157,9 +158,10 @@ bool GetCursorPos(POINT* point) {
   return true;
 }
 
-HWND WindowFromPoint(POINT point) {
-  Display* dpy = x_display();
-  if (!dpy) return 0;
+namespace {
+
+// The deepest window at a screen point, asked of the toolkit and the server.
+HWND window_at(Display* dpy, POINT point) {
   Window root = DefaultRootWindow(dpy);
   Window current = root;
   // At the pointer's own position the pointer query already named the top level;
@@ -172,6 +174,33 @@ HWND WindowFromPoint(POINT point) {
   }
   current = internal::deepest_window_at(dpy, current, point.x, point.y);
   return current == root ? 0 : static_cast<HWND>(current);
+}
+
+}  // namespace
+
+HWND WindowFromPoint(POINT point) {
+  Display* dpy = x_display();
+  if (!dpy) return 0;
+  // The same point while no event has come: the same window, without asking the
+  // toolkit's geometry or the server again.
+  static struct {
+    bool kept = false;
+    POINT point{};
+    uint64_t events = 0;
+    x11::Clock::time_point at;
+    HWND window = 0;
+  } last;
+  const internal::AnswerEpoch epoch = internal::answer_epoch(dpy);
+  const x11::Clock::time_point now = x11::Clock::now();
+  if (epoch.watched && last.kept && last.point.x == point.x && last.point.y == point.y &&
+      last.events == epoch.events && now - last.at < x11::kRefresh)
+    return last.window;
+  last.kept = epoch.watched;
+  last.point = point;
+  last.events = epoch.events;
+  last.at = now;
+  last.window = window_at(dpy, point);
+  return last.window;
 }
 
 int16_t GetAsyncKeyState(int32_t virtual_key) {

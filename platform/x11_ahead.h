@@ -9,7 +9,8 @@
 // and the callers also select the structure events that change their answers.
 // What sends no event at all (another program warping the pointer) is caught by
 // asking again once an answer is kRefresh old: the next answer is asked ahead,
-// half way through, so that it is waiting in the connection when it is wanted.
+// three quarters of the way, so that it is waiting in the connection when it is
+// wanted.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -77,7 +78,7 @@ class AskedAhead {
       answered_ = true;
       answered_at_ = now;
     }
-    if (watched && !at_.pending && now - asked_at_ > kRefresh / 2) {
+    if (watched && !at_.pending && now - asked_at_ > kRefresh * 3 / 4) {
       sequence_ = ask(c);
       at_.mark(events, now);
       xcb_flush(c);

@@ -130,6 +130,9 @@ bool start_polygon(DrawCall& call, DrawKind kind, int corners, uint32_t texture,
 void record_quad(uint32_t texture, const float x[4], const float y[4], const float u[4],
                  const float v[4], const uint32_t color[4], int blend) {
   if (!recorder().active) return;
+  // All corners on one line cover nothing, whatever the transform: a sprite of no size.
+  if ((x[0] == x[1] && x[1] == x[2] && x[2] == x[3]) || (y[0] == y[1] && y[1] == y[2] && y[2] == y[3]))
+    return;
   DrawCall call;
   if (!start_polygon(call, DrawKind::Quad, 4, texture, x, y, u, v, color, blend)) return;
   float x0 = call.x[0], x1 = call.x[0], y0 = call.y[0], y1 = call.y[0];

@@ -7,8 +7,8 @@ rectangle objects. For each program and run: the time from launch to the first
 drawn frame (Plankard: the background's pixel on the canvas; Tiled: its window
 mapped), CPU (utime + stime from /proc, % of one core; the X server's share
 apart) over 10 s with the pointer still on the canvas and over 10 s with it
-moving every 30 ms, and the peak resident memory (VmHWM). Needs a display, gcc
-and xdotool:
+moving every 30 ms, and the peak resident memory (VmHWM). The pointer moves and
+clicks through XTest, as a real mouse does. Needs a display, gcc and xdotool:
 
     xvfb-run -a -s "-screen 0 1280x1024x24" bench/editor/side_by_side.py [build/bin/plankard] [runs]
 """
@@ -66,8 +66,11 @@ def write_map(path, image):
 """)
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
+POINTER = None  # the xtest_pointer helper, built by main()
+
+
+def pointer(*steps):
+    subprocess.run([POINTER, *map(str, steps)], check=True)
 
 
 def window_origin(title):
@@ -84,9 +87,9 @@ def draw_boxes(origin_x, origin_y):
     steps = []
     for i in range(ITEMS):
         x, y, w, h = box(i)
-        steps += ["mousemove", origin_x + x, origin_y + y, "sleep", "0.07", "mousedown", "1", "sleep", "0.07",
-                  "mousemove", origin_x + x + w, origin_y + y + h, "sleep", "0.07", "mouseup", "1", "sleep", "0.05"]
-    xdotool(*steps)
+        steps += ["move", origin_x + x, origin_y + y, "sleep", "0.07", "down", "1", "sleep", "0.07",
+                  "move", origin_x + x + w, origin_y + y + h, "sleep", "0.07", "up", "1", "sleep", "0.05"]
+    pointer(*steps)
 
 
 def cpu_over(pid, xpid, seconds, moving_over=None):
@@ -96,8 +99,8 @@ def cpu_over(pid, xpid, seconds, moving_over=None):
         x0, y0, w, h = moving_over
         path = []
         for k in range(int(seconds / 0.03) + 20):
-            path += ["mousemove", x0 + (k * 7) % w, y0 + (k * 5) % h, "sleep", "0.03"]
-        mover = subprocess.Popen(["xdotool", *map(str, path)])
+            path += ["move", x0 + (k * 7) % w, y0 + (k * 5) % h, "sleep", "0.03"]
+        mover = subprocess.Popen([POINTER, *map(str, path)])
         time.sleep(0.3)
     c0, x0c, t0 = cpu_seconds(pid), cpu_seconds(xpid) if xpid else 0, time.monotonic()
     time.sleep(seconds)
@@ -121,7 +124,7 @@ def measure_and_end(proc, canvas):
 
 
 def run_plankard(program, image, wait):
-    xdotool("mousemove", 1200, 1000)
+    pointer("move", 1200, 1000)
     launched = time.monotonic()
     proc = subprocess.Popen([program, image], stderr=subprocess.DEVNULL)
     drawn = float(subprocess.run([wait, "Plankard v0.2", "13", "13", "501e00"],
@@ -129,19 +132,19 @@ def run_plankard(program, image, wait):
     ox, oy = window_origin("^Plankard v0.2$")
     draw_boxes(ox + 3, oy + 3)
     canvas = (ox + 40, oy + 40, 600, 480)
-    xdotool("mousemove", ox + 660, oy + 500)
+    pointer("move", ox + 660, oy + 500)
     return (drawn - launched,) + measure_and_end(proc, canvas)
 
 
 def run_tiled(map_path, wait):
-    xdotool("mousemove", 1200, 1000)
+    pointer("move", 1200, 1000)
     launched = time.monotonic()
     proc = subprocess.Popen(["tiled", map_path], stderr=subprocess.DEVNULL)
     mapped = float(subprocess.run([wait, "Tiled"], capture_output=True, text=True, check=True).stdout)
     time.sleep(3)
     ox, oy = window_origin("Tiled")
     canvas = (ox + 560, oy + 280, 360, 200)  # the map view
-    xdotool("mousemove", canvas[0] + 10, canvas[1] + 10)
+    pointer("move", canvas[0] + 10, canvas[1] + 10)
     return (mapped - launched,) + measure_and_end(proc, canvas)
 
 
@@ -153,6 +156,10 @@ def main():
         map_path = os.path.join(folder, "layout.tmx")
         wait = os.path.join(folder, "wait")
         subprocess.run(["gcc", "-O2", "-o", wait, os.path.join(HERE, "side_by_side_wait.c"), "-lX11"], check=True)
+        global POINTER
+        POINTER = os.path.join(folder, "xtest_pointer")
+        subprocess.run(["gcc", "-O2", "-o", POINTER, os.path.join(HERE, "xtest_pointer.c"), "-lX11", "-lXtst"],
+                       check=True)
         write_background(image)
         write_map(map_path, image)
         results = {"plankard": [], "tiled": []}

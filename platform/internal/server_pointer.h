@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 namespace platform::internal {
 
 struct PointerAnswer {
@@ -13,6 +15,14 @@ struct PointerAnswer {
   Window top = 0;      // the root's child under the pointer
   unsigned int mask = 0;
 };
+
+// Counts the events that may change the answers here; `watched` is false when
+// the server sends none and every answer is asked afresh.
+struct AnswerEpoch {
+  bool watched = false;
+  uint64_t events = 0;
+};
+AnswerEpoch answer_epoch(Display* dpy);
 
 // The pointer on the root window, as XQueryPointer gives it.
 PointerAnswer pointer_on_root(Display* dpy);
