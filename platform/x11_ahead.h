@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 // Without raw events, uses this close together (the calls of one frame) share one answer.
 constexpr auto kSameMoment = std::chrono::milliseconds(2);
 // The longest an answer is used while no event says it changed.
-constexpr auto kRefresh = std::chrono::milliseconds(200);
+constexpr auto kRefresh = std::chrono::milliseconds(500);
 
 // Selects raw pointer events (and key events when `keys`) on the root window for
 // this connection. False when the server cannot send them to every client.

@@ -131,7 +131,7 @@ TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   // A warp sends no input event: it shows once the answer before it is old.
   XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, r.x + 3, r.y + 4);
   XSync(other, False);
-  pause_ms(250);
+  pause_ms(600);
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(cursor.x, r.x + 3);
   EXPECT_EQ(cursor.y, r.y + 4);

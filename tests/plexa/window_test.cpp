@@ -221,7 +221,7 @@ TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
   // before it is old.
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kHostX + 107, kHostY + 103);
   XSync(display_, False);
-  std::this_thread::sleep_for(250ms);
+  std::this_thread::sleep_for(600ms);
   Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, 100.0f);
   EXPECT_EQ(y, 100.0f);
