@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XInput2.h>
 
+#include <cstdlib>
+
 namespace platform::x11 {
 
 bool select_raw_input(Display* dpy, bool keys) {
@@ -22,6 +24,25 @@ bool select_raw_input(Display* dpy, bool keys) {
   const bool selected = XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1) == Success;
   XSync(dpy, False);
   return selected;
+}
+
+unsigned int ask_pointer(xcb_connection_t* c, Window window) {
+  return xcb_query_pointer(c, static_cast<xcb_window_t>(window)).sequence;
+}
+
+PointerReply take_pointer(xcb_connection_t* c, unsigned int sequence) {
+  PointerReply answer;
+  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer_cookie_t{sequence}, nullptr);
+  if (!reply) return answer;
+  answer.same_screen = reply->same_screen != 0;
+  answer.root_x = reply->root_x;
+  answer.root_y = reply->root_y;
+  answer.x = reply->win_x;
+  answer.y = reply->win_y;
+  answer.child = reply->child;
+  answer.mask = reply->mask;
+  std::free(reply);
+  return answer;
 }
 
 }  // namespace platform::x11

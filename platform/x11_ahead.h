@@ -23,7 +23,8 @@ namespace platform::x11 {
 
 using Clock = std::chrono::steady_clock;
 
-// Without raw events, uses this close together (the calls of one frame) share one answer.
+// Uses this close together (the calls of one frame) share one answer, or one
+// read of the connection.
 constexpr auto kSameMoment = std::chrono::milliseconds(2);
 // The longest an answer is used while no event says it changed.
 constexpr auto kRefresh = std::chrono::milliseconds(500);
@@ -32,22 +33,18 @@ constexpr auto kRefresh = std::chrono::milliseconds(500);
 // this connection. False when the server cannot send them to every client.
 bool select_raw_input(Display* dpy, bool keys);
 
-// When a request asked ahead may stand for a fresh one: `events` counts the
-// events read from the connection so far.
-struct AskedAt {
-  bool pending = false;
-  Clock::time_point sent;
-  uint64_t events = 0;
-
-  bool usable(bool watched, uint64_t events_now, Clock::time_point now) const {
-    return pending && watched && events == events_now && now - sent < kRefresh;
-  }
-  void mark(uint64_t events_now, Clock::time_point now) {
-    pending = true;
-    sent = now;
-    events = events_now;
-  }
+// The pointer as XQueryPointer tells it, relative to the window asked about.
+struct PointerReply {
+  bool same_screen = false;  // false also when the server gave no answer
+  int root_x = 0, root_y = 0;
+  int x = 0, y = 0;  // on the window asked about
+  Window child = 0;  // its child under the pointer
+  unsigned int mask = 0;
 };
+
+// The pointer question for AskedAhead: ask_pointer(c, window), then take_pointer.
+unsigned int ask_pointer(xcb_connection_t* c, Window window);
+PointerReply take_pointer(xcb_connection_t* c, unsigned int sequence);
 
 // One question. `ask(c)` sends the request and returns its sequence number;
 // `take(c, sequence)` reads its reply into an Answer. Without a watch on raw
@@ -64,7 +61,7 @@ class AskedAhead {
                               : now - answered_at_ < kSameMoment);
     if (!still_good) {
       unsigned int sequence = sequence_;
-      if (at_.usable(watched, events, now)) {
+      if (at_.pending && watched && at_.events == events && now - at_.sent < kRefresh) {
         answer_events_ = at_.events;
         asked_at_ = at_.sent;
       } else {
@@ -80,7 +77,7 @@ class AskedAhead {
     }
     if (watched && !at_.pending && now - asked_at_ > kRefresh * 3 / 4) {
       sequence_ = ask(c);
-      at_.mark(events, now);
+      at_ = {true, now, events};
       xcb_flush(c);
     }
     return answer_;
@@ -95,7 +92,11 @@ class AskedAhead {
   }
 
  private:
-  AskedAt at_;
+  struct AskedAt {
+    bool pending = false;
+    Clock::time_point sent;
+    uint64_t events = 0;  // events read before it was sent
+  } at_;                  // the request asked ahead, if any
   unsigned int sequence_ = 0;
   Answer answer_{};
   bool answered_ = false;

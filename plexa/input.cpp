@@ -26,12 +26,6 @@ struct Sample {
   bool active = false;   // the host's window has the focus
 };
 
-struct PointerReply {
-  bool on_screen = false;
-  int x = 0, y = 0;  // on the window
-  unsigned buttons = 0;
-};
-
 struct KeymapReply {
   char keys[32] = {};
 };
@@ -42,7 +36,7 @@ struct ServerAnswers {
   Display* display = nullptr;  // the connection raw input is selected on
   bool raw_input = false;
   Window pointer_window = 0;
-  platform::x11::AskedAhead<PointerReply> pointer;
+  platform::x11::AskedAhead<platform::x11::PointerReply> pointer;
   platform::x11::AskedAhead<KeymapReply> keymap;
   platform::x11::AskedAhead<Window> focus;
 };
@@ -76,7 +70,7 @@ bool read_input_events(Display* d) {
   return server.raw_input;
 }
 
-PointerReply pointer_on(Display* d, Window window) {
+platform::x11::PointerReply pointer_on(Display* d, Window window) {
   ServerAnswers& server = input().server;
   xcb_connection_t* c = XGetXCBConnection(d);
   const bool watched = read_input_events(d);
@@ -86,21 +80,8 @@ PointerReply pointer_on(Display* d, Window window) {
   }
   return server.pointer.get(
       c, watched, presenter().events_read(),
-      [window](xcb_connection_t* conn) {
-        return xcb_query_pointer(conn, static_cast<xcb_window_t>(window)).sequence;
-      },
-      [](xcb_connection_t* conn, unsigned sequence) {
-        PointerReply answer;
-        xcb_query_pointer_reply_t* reply =
-            xcb_query_pointer_reply(conn, xcb_query_pointer_cookie_t{sequence}, nullptr);
-        if (!reply) return answer;
-        answer.on_screen = reply->same_screen != 0;
-        answer.x = reply->win_x;
-        answer.y = reply->win_y;
-        answer.buttons = reply->mask;
-        std::free(reply);
-        return answer;
-      });
+      [window](xcb_connection_t* conn) { return platform::x11::ask_pointer(conn, window); },
+      platform::x11::take_pointer);
 }
 
 KeymapReply keymap_of(Display* d) {
@@ -245,7 +226,7 @@ const Sample& sample() {
   Presenter& p = presenter();
   if (Display* d = p.display(); d && p.window()) {
     std::memcpy(s.keymap, keymap_of(d).keys, sizeof s.keymap);
-    s.buttons = pointer_on(d, p.window()).buttons;
+    s.buttons = pointer_on(d, p.window()).mask;
     s.active = host_is_active(d);
   }
   in.current = s;
@@ -288,7 +269,7 @@ void Input_GetMousePos_e(EngineHandle e, float* x, float* y) {
   float px = input().offscreen_x, py = input().offscreen_y;
   if (Display* d = p.display(); d && p.window()) {
     // The window is as large as the surface: window pixels are surface pixels.
-    if (const PointerReply pointer = pointer_on(d, p.window()); pointer.on_screen) {
+    if (const platform::x11::PointerReply pointer = pointer_on(d, p.window()); pointer.same_screen) {
       px = float(pointer.x);
       py = float(pointer.y);
     }

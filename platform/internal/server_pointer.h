@@ -1,6 +1,8 @@
-// The pointer and the window under it as the X server tells them, asked one
-// call ahead: the editor asks for both every tick, and a round trip to the
-// server each time would cost more than the tick's own work.
+// The pointer and the window under it as the X server tells them, for the
+// Windows stand-ins. The editor asks for both every tick: the pointer is kept
+// while no event says it changed (see platform/x11_ahead.h), and the windows a
+// walk goes through send their structure events, so that callers may keep its
+// answer the same way.
 #pragma once
 
 #include <X11/Xlib.h>

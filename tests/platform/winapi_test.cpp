@@ -19,6 +19,17 @@ using namespace test_support;
 
 class WinApiTest : public FormFixture {};
 
+// Another program's square window, mapped over everything (no window manager moves it).
+Window raised_top_level(Display* dpy, int x, int y, int size) {
+  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, size, size, 0, 0, 0);
+  XSetWindowAttributes override{};
+  override.override_redirect = True;
+  XChangeWindowAttributes(dpy, w, CWOverrideRedirect, &override);
+  XMapRaised(dpy, w);
+  XSync(dpy, False);
+  return w;
+}
+
 TEST_F(WinApiTest, GetAsyncKeyStateFollowsTheServersButtonsAndKeys) {
   struct Case {
     int32_t virtual_key;
@@ -73,12 +84,7 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   EXPECT_NE(over_bar, surface);
   EXPECT_NE(over_bar, 0u);
   // Another program's window over ours is what lies under the pointer.
-  Window other = XCreateSimpleWindow(engine, DefaultRootWindow(engine), inside.x - 10, inside.y - 10, 40, 40, 0, 0, 0);
-  XSetWindowAttributes override{};
-  override.override_redirect = True;
-  XChangeWindowAttributes(engine, other, CWOverrideRedirect, &override);
-  XMapRaised(engine, other);
-  XSync(engine, False);
+  Window other = raised_top_level(engine, inside.x - 10, inside.y - 10, 40);
   move_pointer(inside.x, inside.y);
   pause_ms(5);
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
@@ -119,12 +125,7 @@ TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   XSync(other, False);
   pause_ms(3);
   EXPECT_EQ(platform::WindowFromPoint(cursor), control("图片框2").window_handle());
-  Window top = XCreateSimpleWindow(other, DefaultRootWindow(other), cursor.x - 5, cursor.y - 5, 20, 20, 0, 0, 0);
-  XSetWindowAttributes override{};
-  override.override_redirect = True;
-  XChangeWindowAttributes(other, top, CWOverrideRedirect, &override);
-  XMapRaised(other, top);
-  XSync(other, False);
+  Window top = raised_top_level(other, cursor.x - 5, cursor.y - 5, 20);
   pause_ms(3);
   EXPECT_EQ(platform::WindowFromPoint(cursor), top);
 
