@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/internal/activity_filter.h"
 #include "platform/internal/controls.h"
 #include "platform/internal/qt_text.h"
 
@@ -54,6 +55,7 @@ class TimerControl : public ControlBase {
  public:
   TimerControl(QWidget* window, int32_t interval_ms, Handler on_tick) : timer_(new QTimer(window)) {
     timer_->setTimerType(Qt::PreciseTimer);
+    internal::count_not_as_activity(timer_);
     QObject::connect(timer_, &QTimer::timeout, timer_, [on_tick] {
       if (on_tick) on_tick();
     });

@@ -15,8 +15,10 @@ using x11::AskedAhead;
 using x11::Clock;
 
 // This connection is used for nothing but these questions, so every event it
-// reads says that an answer may have changed: raw pointer events, and the
-// structure events of the root's children and of the windows a walk went through.
+// reads says that an answer may have changed: raw pointer and key events, and
+// the structure events of the root's children and of the windows a walk went
+// through. (Keys change none of the answers here, but the count also tells the
+// program's tick that input came; see platform/activity.h.)
 class RawPointerEvents {
  public:
   // Reads the events that have come; false when the server sends no raw events
@@ -24,7 +26,7 @@ class RawPointerEvents {
   bool read(Display* dpy) {
     if (!selected_) {
       selected_ = true;
-      available_ = x11::select_raw_input(dpy, false);
+      available_ = x11::select_raw_input(dpy, true);
       if (available_) XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     }
     if (!available_) return false;

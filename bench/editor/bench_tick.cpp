@@ -87,10 +87,10 @@ void make_layout(int count) {
 void BM_Tick(benchmark::State& state) {
   start_engine_once();
   make_layout(static_cast<int>(state.range(0)));
-  on_tick();  // first tick places every box
+  run_tick();  // the first tick places every box
   allocations = 0;
   counting = true;
-  for (auto _ : state) on_tick();
+  for (auto _ : state) run_tick();
   counting = false;
   state.counters["allocs_per_tick"] =
       benchmark::Counter(static_cast<double>(allocations.load()) / static_cast<double>(state.iterations()));
@@ -113,8 +113,8 @@ void BM_TickStillScene(benchmark::State& state) {
     item.rect = {x, y, 26, 18};
     append_item(item);
   }
-  on_tick();
-  for (auto _ : state) on_tick();
+  run_tick();
+  for (auto _ : state) run_tick();
 }
 BENCHMARK(BM_TickStillScene)->Unit(benchmark::kMicrosecond);
 

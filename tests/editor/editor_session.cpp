@@ -21,12 +21,15 @@
 #include "editor/program.h"
 #include "editor/tick.h"
 #include "editor/window.h"
+#include "platform/activity.h"
 #include "platform/runtime.h"
 
 extern char** environ;
 
 namespace editor_test {
 void pump(int ms) {
+  // The test's own code ran since the last pump and may have changed the layout.
+  platform::note_activity();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "binding/home_page.h"
 #include "editor/canvas.h"
 #include "editor/item_commands.h"
 #include "editor/model.h"
+#include "editor/tick.h"
 #include "editor/window.h"
 #include "editor_session.h"
 #include "png_writer.h"
@@ -339,6 +343,52 @@ TEST_F(EditorX, ArrowKeysNudgeEveryHoveredItem) {
   key("Up", false);
   pump(60);
   EXPECT_EQ(items[0].rect.y, 50);
+}
+
+// Runs the toolkit's events without telling the editor that the test did
+// anything: what the editor sees is the X server's input and its own events.
+void pump_quietly(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// An idle editor skips the ticks that would repeat the last one, yet input, a
+// held key and even a change nothing tells of still show.
+TEST_F(EditorX, AStillEditorSkipsItsTicksButShowsEveryChange) {
+  dark_background();
+  const ItemRect box = draw_box(100, 50, 40, 40);
+  pump_quietly(100);
+  const uint64_t full = full_ticks(), all = completed_ticks();
+  pump_quietly(300);
+  EXPECT_GE(completed_ticks() - all, 6u);
+  EXPECT_LE(full_ticks() - full, 1u);  // at most the half-second one
+
+  const CanvasPoint o = canvas_origin();
+  const HandleOrigins handles = handle_origins(box);
+  EXPECT_FALSE(near_colour(canvas_pixel(handles.x[0], handles.y[0]), 0xFFFFFF));
+  move_pointer(o.x + 120, o.y + 70);  // XTest alone: no word from the test
+  pump_quietly(120);
+  EXPECT_TRUE(near_colour(canvas_pixel(handles.x[0], handles.y[0]), 0xFFFFFF));
+
+  // Held, the key sends nothing more, and each tick still nudges.
+  key("Right", true);
+  pump_quietly(60);
+  const int x_held = items[0].rect.x;
+  pump_quietly(240);
+  key("Right", false);
+  EXPECT_GE(items[0].rect.x - x_held, 4);
+
+  move_pointer(o.x + 600, o.y + 500);
+  pump_quietly(1000);  // past the toolkit's tooltip wake-up for a resting pointer
+  const ItemRect r = items[0].rect;
+  const int lower_top = r.y + 150;
+  EXPECT_TRUE(near_colour(canvas_pixel(r.x + 10, lower_top), kDark & 0xFFFFFF));
+  items[0].rect.y = lower_top;  // nothing tells of it: the half-second tick shows it
+  pump_quietly(700);
+  EXPECT_FALSE(near_colour(canvas_pixel(r.x + 10, lower_top), kDark & 0xFFFFFF));
 }
 
 // ---------------------------------------------------------------- menus
