@@ -27,9 +27,7 @@
 extern char** environ;
 
 namespace editor_test {
-void pump(int ms) {
-  // The test's own code ran since the last pump and may have changed the layout.
-  platform::note_activity();
+void pump_quietly(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -37,8 +35,11 @@ void pump(int ms) {
   } while (std::chrono::steady_clock::now() < end);
 }
 
-
-
+void pump(int ms) {
+  // The test's own code ran since the last pump and may have changed the layout.
+  platform::note_activity();
+  pump_quietly(ms);
+}
 
 void settle(int ticks) {
   const uint64_t target = completed_ticks() + static_cast<uint64_t>(ticks);

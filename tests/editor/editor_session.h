@@ -13,8 +13,11 @@
 
 namespace editor_test {
 
-// Runs the toolkit's events for about ms milliseconds.
+// Runs the toolkit's events for about ms milliseconds, the editor told that
+// the test may have changed its state.
 void pump(int ms);
+// The same, untold: the editor sees only the X server's input and its own events.
+void pump_quietly(int ms);
 // Runs them until the editor has run `ticks` more whole ticks (so every one
 // of them read the input given before), at most 5 s.
 void settle(int ticks = 3);

@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "binding/home_page.h"
 #include "editor/canvas.h"
@@ -343,16 +340,6 @@ TEST_F(EditorX, ArrowKeysNudgeEveryHoveredItem) {
   key("Up", false);
   pump(60);
   EXPECT_EQ(items[0].rect.y, 50);
-}
-
-// Runs the toolkit's events without telling the editor that the test did
-// anything: what the editor sees is the X server's input and its own events.
-void pump_quietly(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 // An idle editor skips the ticks that would repeat the last one, yet input, a
