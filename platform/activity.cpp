@@ -1,6 +1,6 @@
 #include "platform/activity.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
