@@ -351,7 +351,9 @@ TEST_F(EditorX, AStillEditorSkipsItsTicksButShowsEveryChange) {
   const uint64_t full = full_ticks(), all = completed_ticks();
   pump_quietly(300);
   EXPECT_GE(completed_ticks() - all, 6u);
-  EXPECT_LE(full_ticks() - full, 1u);  // at most the half-second one
+  // At most the half-second one and those of the toolkit's own events (a
+  // resting pointer's tooltip wake-up); running them all would be ten.
+  EXPECT_LE(full_ticks() - full, 3u);
 
   const CanvasPoint o = canvas_origin();
   const HandleOrigins handles = handle_origins(box);
