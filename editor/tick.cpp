@@ -203,9 +203,7 @@ void on_tick() {
     run_tick();
     const bool settled =
         !items_nudged && tick_state() == before && platform::activity_count() == activity;
-    still.settled_ticks = settled && activity == still.activity ? still.settled_ticks + 1
-                          : settled                             ? 1
-                                                                : 0;
+    still.settled_ticks = !settled ? 0 : activity == still.activity ? still.settled_ticks + 1 : 1;
     still.activity = activity;
     still.ran_at = now;
   }

@@ -57,38 +57,41 @@ Input& input() {
   return instance;
 }
 
-// Reads the connection's events, so that answers asked before an input event
-// are not used; true while raw input is selected.
-bool read_input_events(Display* d) {
+// The answers of connection `d`, started afresh when the connection changed.
+ServerAnswers& answers_for(Display* d) {
   ServerAnswers& server = input().server;
   if (server.display != d) {
     server = ServerAnswers{};
     server.display = d;
     server.raw_input = platform::x11::select_raw_input(d, true);
   }
+  return server;
+}
+
+// One question's answer: the connection's events are read first, so that an
+// answer asked before an input event is not used.
+template <typename Answer, typename Ask, typename Take>
+Answer kept_answer(Display* d, platform::x11::AskedAhead<Answer>& question, Ask ask, Take take) {
+  const bool watched = answers_for(d).raw_input;
   presenter().read_events();
-  return server.raw_input;
+  return question.get(XGetXCBConnection(d), watched, presenter().events_read(), ask, take);
 }
 
 platform::x11::PointerReply pointer_on(Display* d, Window window) {
-  ServerAnswers& server = input().server;
-  xcb_connection_t* c = XGetXCBConnection(d);
-  const bool watched = read_input_events(d);
+  ServerAnswers& server = answers_for(d);
   if (window != server.pointer_window) {
-    server.pointer.forget(c);
+    server.pointer.forget(XGetXCBConnection(d));
     server.pointer_window = window;
   }
-  return server.pointer.get(
-      c, watched, presenter().events_read(),
+  return kept_answer(
+      d, server.pointer,
       [window](xcb_connection_t* conn) { return platform::x11::ask_pointer(conn, window); },
       platform::x11::take_pointer);
 }
 
 KeymapReply keymap_of(Display* d) {
-  xcb_connection_t* c = XGetXCBConnection(d);
-  const bool watched = read_input_events(d);
-  return input().server.keymap.get(
-      c, watched, presenter().events_read(),
+  return kept_answer(
+      d, answers_for(d).keymap,
       [](xcb_connection_t* conn) { return xcb_query_keymap(conn).sequence; },
       [](xcb_connection_t* conn, unsigned sequence) {
         KeymapReply answer;
@@ -102,10 +105,8 @@ KeymapReply keymap_of(Display* d) {
 }
 
 Window focus_of(Display* d) {
-  xcb_connection_t* c = XGetXCBConnection(d);
-  const bool watched = read_input_events(d);
-  return input().server.focus.get(
-      c, watched, presenter().events_read(),
+  return kept_answer(
+      d, answers_for(d).focus,
       [](xcb_connection_t* conn) { return xcb_get_input_focus(conn).sequence; },
       [](xcb_connection_t* conn, unsigned sequence) {
         xcb_get_input_focus_reply_t* reply =
