@@ -2,6 +2,7 @@
 // same everywhere (and can be driven by tests).
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -28,6 +29,19 @@ QStringList name_filters(const QString& filter) {
   return filters;
 }
 
+// Icons and type names from the kind of entry alone. Qt's own provider asks the
+// MIME database, which reads a file's first bytes when its name says nothing:
+// a file that never answers (/proc/kmsg) would hang the dialog.
+class PlainIconProvider : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Folder");
+    return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix() + QStringLiteral(" File");
+  }
+};
+
 // Asks before replacing a file and refuses a missing file or folder with boxes of this
 // layer, so they surely take the focus. They belong to the dialog, not to the
 // program: stderr reports them as "file dialog box [...]", apart from the
@@ -37,10 +51,14 @@ class CheckedFileDialog : public QFileDialog {
   CheckedFileDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
 
   void accept() override {
+    chosen_.clear();
     QStringList chosen = selectedFiles();
     if (chosen.isEmpty()) return QFileDialog::accept();
-    QFileInfo file(chosen.front());
-    if (file.isDir()) return QFileDialog::accept();  // opens the folder
+    if (QFileInfo(chosen.front()).isDir()) return QFileDialog::accept();  // opens the folder
+    // The name is converted here, once: what is checked below is the very file
+    // that will be written or read.
+    chosen_ = path_from_qstring(chosen.front());
+    QFileInfo file(path_to_qstring(chosen_));
     Text name = path_from_qstring(QDir::toNativeSeparators(file.fileName()));
     if (!file.dir().exists()) {
       show_box("file dialog box", path_from_qstring(file.path()) + GBK("\r\n路径不存在。\r\n请检查路径是否正确，然后重试。"),
@@ -59,7 +77,11 @@ class CheckedFileDialog : public QFileDialog {
     QFileDialog::accept();
   }
 
+  // The accepted file, as the system's path text.
+  const Text& chosen() const { return chosen_; }
+
  private:
+  Text chosen_;
   static constexpr uint32_t MB_YESNO = 0x4, MB_ICONWARNING = 0x30;
   static constexpr int32_t IDYES = 6;
 };
@@ -79,8 +101,10 @@ class FileDialogControl : public ControlBase {
 
   bool show_dialog() override {
     write_stderr_line("file dialog [" + one_line(utf8_from_gbk(title_)) + "]");
+    PlainIconProvider icons;  // outlives the dialog
     CheckedFileDialog dialog(window_, to_qstring(title_));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);  // CheckedFileDialog asks
     dialog.setWindowModality(Qt::ApplicationModal);
     if (kind_ == DialogKind::Save) {
@@ -99,10 +123,8 @@ class FileDialogControl : public ControlBase {
     // A name with a folder also opens that folder, as the last choice is offered again.
     if (!file_name_.empty()) dialog.selectFile(path_to_qstring(file_name_));
 
-    if (exec_focused(dialog) != QDialog::Accepted) return false;
-    QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    file_name_ = path_from_qstring(chosen.front());
+    if (exec_focused(dialog) != QDialog::Accepted || dialog.chosen().empty()) return false;
+    file_name_ = dialog.chosen();
     return true;
   }
 

@@ -13,11 +13,16 @@ Text program_folder();
 
 bool file_exists(const Text& path);
 
-// The whole file; empty on any failure (and for an empty file).
+// The whole file; empty on any failure (and for an empty file). Only regular
+// files are read: a FIFO, a device or a folder reads as empty at once.
 std::string read_file(const Text& path);
 
-// Atomic write: a temporary file in the same folder, flushed, renamed over the
-// target. False for an empty path or any failure; the old file is then untouched.
+// Creates the file or replaces its contents; true only when all of it succeeded.
+// An existing file that may not be written is a failure. A symbolic link is
+// followed. The bytes go to a temporary file beside the target that is then
+// renamed over it, so a failure leaves the old file whole; a replaced file keeps
+// its mode, and its owner and group where the system allows. Where the folder
+// takes no new file, a writable file is written in place.
 bool write_file(const Text& path, const std::string& bytes);
 
 // INI item: [section] key=value. Missing file, section or key gives "".

@@ -17,9 +17,11 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts all of input; a byte that starts no valid sequence is skipped, and
-  // an incomplete sequence at the end is dropped.
-  std::string convert(std::string_view input) {
+  // Converts all of input; a byte that starts no valid sequence is skipped (or
+  // replaced by `bad` when it is not 0), and so is an incomplete sequence at the
+  // end. *exact tells whether every byte converted.
+  std::string convert(std::string_view input, char bad = 0, bool* exact = nullptr) {
+    if (exact) *exact = true;
     std::string out;
     if (input.empty() || cd_ == reinterpret_cast<iconv_t>(-1)) return out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -38,7 +40,9 @@ class Converter {
       } else if (errno == EILSEQ) {
         ++in_ptr;
         --in_left;
+        mark_bad(out, used, bad, exact);
       } else {  // EINVAL: a sequence cut off at the end
+        mark_bad(out, used, bad, exact);
         break;
       }
     }
@@ -56,6 +60,13 @@ class Converter {
   }
 
  private:
+  static void mark_bad(std::string& out, size_t& used, char bad, bool* exact) {
+    if (exact) *exact = false;
+    if (!bad) return;
+    if (used == out.size()) out.resize(out.size() * 2 + 1);
+    out[used++] = bad;
+  }
+
   iconv_t cd_;
 };
 
@@ -87,15 +98,32 @@ std::string utf8_from_gbk(std::string_view gbk) {
   return to_utf8().convert(gbk);
 }
 
-// The system's code writes Windows separators ("\\System.ini"); after the
-// conversion a backslash can no longer be the trail byte of a GBK character.
+// Paths cross to the file system by one exact rule: a path converts only when
+// converting it back gives the very same bytes, so two texts never name one file
+// and a name never turns into another. A backslash is an ordinary character of a
+// Linux name and stays one.
+namespace {
+
+// No GB18030 text holds the byte FF, and no UTF-8 text either: it marks a name
+// that cannot be converted, so that it names no file.
+constexpr char kNoName = '\xFF';
+
+}  // namespace
+
 std::string native_path(std::string_view gbk_path) {
-  std::string path = utf8_from_gbk(gbk_path);
-  for (char& c : path)
-    if (c == '\\') c = '/';
+  if (is_ascii(gbk_path)) return std::string(gbk_path);
+  bool exact = false;
+  std::string path = to_utf8().convert(gbk_path, 0, &exact);
+  if (!exact || to_gb18030().convert(path) != gbk_path) return "";
   return path;
 }
 
-Text system_path(std::string_view native) { return gbk_from_utf8(native); }
+Text system_path(std::string_view native) {
+  if (is_ascii(native)) return Text(native);
+  bool exact = false;
+  Text path = to_gb18030().convert(native, kNoName, &exact);
+  if (exact && to_utf8().convert(path) != native) path += kNoName;
+  return path;
+}
 
 }  // namespace platform

@@ -15,6 +15,9 @@ Text gbk_from_utf8(std::string_view utf8);
 std::string utf8_from_gbk(std::string_view gbk);
 
 // A path as the system holds it (GB18030) -> a path for the file system (UTF-8), and back.
+// Exact both ways: every byte is kept, a backslash too. A text that does not
+// convert exactly gives "" (no file); a file-system name that is not UTF-8 gives
+// a text holding the byte FF, which converts to "" again.
 std::string native_path(std::string_view gbk_path);
 Text system_path(std::string_view native);
 

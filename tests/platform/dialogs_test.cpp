@@ -1,5 +1,9 @@
 // Popup menus, message and input boxes and the file dialog, driven by real keys.
 #include <QTimer>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -220,6 +224,44 @@ TEST_F(DialogsTest, OpenDialogAcceptsOnlyAnExistingFile) {
     ASSERT_TRUE(dialog.show_dialog());
   }
   EXPECT_EQ(dialog.file_name(), platform::system_path(folder.file("a.rzlay")));
+}
+
+// The dialog lists a folder without reading its files: one that never answers
+// (/proc/kmsg) would hang it. Whatever opens a file in the folder shows in inotify.
+TEST_F(DialogsTest, DialogListsAFolderWithoutOpeningItsFiles) {
+  TempFolder folder("dialog");
+  ASSERT_TRUE(folder.write("data", "\x89PNG\r\n\x1a\n"));  // a name that says nothing of its kind
+  ASSERT_TRUE(folder.write("b.rzlay", "layout"));
+  ASSERT_EQ(::mkfifo(folder.file("pipe.rzlay").c_str(), 0644), 0);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_OPEN), 0);
+
+  platform::Control& dialog = control("通用对话框");
+  dialog.set_dialog_kind(platform::DialogKind::Open);
+  dialog.set_dialog_title(GBK("打开布局"));
+  dialog.set_start_folder(platform::system_path(folder.path()));
+  dialog.set_file_name(platform::system_path(folder.file("data")));  // offered again, as after a choice
+  {
+    WhenShown typing("打开布局", [] {
+      keys("End");
+      for (int i = 0; i < 6; ++i) keys("BackSpace");
+      type_text("pipe");
+      keys("Return");
+    });
+    ASSERT_TRUE(dialog.show_dialog());
+  }
+  EXPECT_EQ(dialog.file_name(), platform::system_path(folder.file("pipe.rzlay")));
+
+  std::vector<std::string> opened;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* p = buffer; p < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(p);
+      if (event->len > 0) opened.push_back(event->name);
+      p += sizeof(inotify_event) + event->len;
+    }
+  ::close(watch);
+  EXPECT_TRUE(opened.empty()) << "opened: " << testing::PrintToString(opened);
 }
 
 }  // namespace

@@ -1,13 +1,25 @@
-// Whole-file reads, atomic writes and INI items.
+// Whole-file reads, writes and INI items.
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -21,15 +33,23 @@ using platform::read_file;
 using platform::write_file;
 using test_support::TempFolder;
 
-bool run(std::vector<std::string> args) {
+// The exit code of a program, -1 when it could not run or was killed.
+int exit_code(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool run(std::vector<std::string> args) { return exit_code(std::move(args)) == 0; }
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 size_t entries_in(const std::string& folder) {
@@ -59,10 +79,41 @@ TEST(WriteFile, ReplacesTheWholeFileAndLeavesNothingBehind) {
   ASSERT_EQ(::stat(folder.file("layout.rzlay").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-  // A GBK name, written with the system's separators.
-  platform::Text gbk_name = platform::system_path(folder.path()) + "\\" + GBK("布局.rzlay");
+  // A GBK name.
+  platform::Text gbk_name = platform::system_path(folder.path()) + "/" + GBK("布局.rzlay");
   EXPECT_TRUE(write_file(gbk_name, ""));
   EXPECT_TRUE(std::filesystem::exists(folder.file("布局.rzlay")));
+}
+
+// Special files read as empty at once. Should a read block (as one did), the
+// file is made to answer, so the test fails instead of hanging.
+TEST(ReadFile, SpecialFilesReadAsEmptyAtOnce) {
+  TempFolder folder("files");
+  const std::string fifo = folder.file("pipe.rzlay");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string device = ::ptsname(terminal);  // a character device whose reads wait
+
+  struct Case {
+    const char* kind;
+    std::string path;
+    std::function<void()> release;
+  } cases[] = {
+      {"FIFO", fifo, [&] { ::close(::open(fifo.c_str(), O_WRONLY)); }},
+      {"device", device, [&] { ::close(terminal); }},
+      {"folder", folder.path(), [] {}},
+  };
+  for (Case& c : cases) {
+    auto read = std::async(std::launch::async, [&] { return read_file(platform::system_path(c.path)); });
+    const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!answered) c.release();
+    EXPECT_TRUE(answered) << c.kind << " " << c.path;
+    EXPECT_EQ(read.get(), "") << c.kind;
+  }
+  ::close(terminal);
 }
 
 TEST(WriteFile, FailuresReturnFalse) {
@@ -107,6 +158,192 @@ TEST_F(SmallFileSystem, FullFileSystemKeepsTheOldFile) {
   EXPECT_FALSE(write_file(file("a.rzlay"), std::string(200 * 1024, 'n')));
   EXPECT_EQ(read_file(file("a.rzlay")), "previous layout");
   EXPECT_EQ(entries_in(mount_point_), 1u);
+}
+
+// Writes as a user sees them. Permissions do not stop root, so the cases of a
+// user run the write probe as nobody when the tests run as root.
+struct Writer {
+  bool switch_user;  // through setpriv
+  uid_t uid;
+  gid_t gid;
+};
+
+std::optional<Writer> unprivileged_writer() {
+  if (::geteuid() != 0) return Writer{false, ::geteuid(), ::getegid()};
+  const passwd* user = ::getpwnam("nobody");
+  const group* group = ::getgrnam("nogroup");
+  if (!user || !group) return std::nullopt;
+  return Writer{true, user->pw_uid, group->gr_gid};
+}
+
+bool set_immutable(const std::string& path, bool on) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Where a case writes: "place/a.rzlay", in a folder of the writer's own.
+struct Place {
+  std::string folder;
+  Writer writer;
+  std::string target() const { return folder + "/a.rzlay"; }
+  void own(const std::string& path) const { ::lchown(path.c_str(), writer.uid, writer.gid); }
+  void file(const std::string& path, mode_t mode) const {
+    std::ofstream(path, std::ios::binary) << "old";
+    ::chmod(path.c_str(), mode);
+    own(path);
+  }
+};
+
+struct WriteCase {
+  const char* name;
+  bool as_user;  // false: the test's own user, root on CI
+  // Sets the case up; returns why it cannot run here, or "".
+  std::function<std::string(const Place&)> setup;
+  bool written;
+  const char* bytes_after;  // in the file a.rzlay names, following links
+  std::function<void(const Place&)> check = [](const Place&) {};
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode;
+}
+
+const WriteCase kWriteCases[] = {
+    {"NewFile", true, [](const Place&) { return ""; }, true, "new"},
+    {"WritableFile", true, [](const Place& p) { p.file(p.target(), 0640); return ""; }, true, "new",
+     [](const Place& p) { EXPECT_EQ(mode_of(p.target()) & 07777, 0640u); }},
+    {"ReadOnlyFile", true, [](const Place& p) { p.file(p.target(), 0444); return ""; }, false, "old"},
+    {"WritableFileInAReadOnlyFolder", true,
+     [](const Place& p) {
+       p.file(p.target(), 0644);
+       ::chmod(p.folder.c_str(), 0555);
+       return "";
+     },
+     true, "new"},
+    {"NewFileInAReadOnlyFolder", true,
+     [](const Place& p) {
+       ::chmod(p.folder.c_str(), 0555);
+       return "";
+     },
+     false, nullptr},
+    {"SymbolicLink", true,
+     [](const Place& p) {
+       std::filesystem::create_directory(p.folder + "/real");
+       p.own(p.folder + "/real");
+       p.file(p.folder + "/real/b.rzlay", 0644);
+       std::filesystem::create_symlink("real/b.rzlay", p.target());
+       p.own(p.target());
+       return "";
+     },
+     true, "new",
+     [](const Place& p) {
+       EXPECT_TRUE(std::filesystem::is_symlink(p.target()));
+       EXPECT_EQ(std::filesystem::read_symlink(p.target()), "real/b.rzlay");
+       EXPECT_EQ(bytes_of(p.folder + "/real/b.rzlay"), "new");
+     }},
+    {"FileOfAnotherUser", false,
+     [](const Place& p) {
+       if (::geteuid() != 0) return "only root may give a file to another user";
+       p.file(p.target(), 0604);
+       return "";
+     },
+     true, "new",
+     [](const Place& p) {
+       struct stat st {};
+       ASSERT_EQ(::stat(p.target().c_str(), &st), 0);
+       EXPECT_EQ(st.st_uid, p.writer.uid);
+       EXPECT_EQ(st.st_gid, p.writer.gid);
+       EXPECT_EQ(st.st_mode & 07777, 0604u);
+     }},
+    {"ImmutableFile", false,
+     [](const Place& p) {
+       p.file(p.target(), 0644);
+       return set_immutable(p.target(), true) ? "" : "this file system or user cannot make a file immutable";
+     },
+     false, "old"},
+    {"Fifo", false,
+     [](const Place& p) {
+       ::mkfifo(p.target().c_str(), 0666);
+       return "";
+     },
+     false, nullptr, [](const Place& p) { EXPECT_TRUE(S_ISFIFO(mode_of(p.target()))); }},
+};
+
+class WriteCases : public testing::TestWithParam<WriteCase> {
+ protected:
+  void TearDown() override {
+    if (!place_.folder.empty()) set_immutable(place_.target(), false);
+  }
+  TempFolder top_{"write"};
+  Place place_;
+};
+
+TEST_P(WriteCases, ResultBytesAndLinks) {
+  const WriteCase& c = GetParam();
+  const std::optional<Writer> writer = unprivileged_writer();
+  if (!writer) GTEST_SKIP() << "no user nobody or group nogroup to write as";
+  // The writer must reach the folder and run the probe from it.
+  ::chmod(top_.path().c_str(), 0755);
+  const std::string probe = top_.file("write_probe");
+  std::filesystem::copy_file(WRITE_PROBE, probe);
+  place_ = {top_.file("place"), *writer};
+  std::filesystem::create_directory(place_.folder);
+  place_.own(place_.folder);
+  if (std::string why = c.setup(place_); !why.empty()) GTEST_SKIP() << why;
+
+  std::vector<std::string> command = {probe, place_.target(), "new"};
+  if (c.as_user && writer->switch_user)
+    command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(writer->uid),
+                                     "--regid=" + std::to_string(writer->gid), "--clear-groups"});
+  const int code = exit_code(command);
+  ::chmod(place_.folder.c_str(), 0755);
+  if (code != 0 && code != 3) GTEST_SKIP() << "the write probe could not run (" << code << ")";
+  EXPECT_EQ(code == 0, c.written);
+  if (c.bytes_after) {
+    EXPECT_EQ(bytes_of(place_.target()), c.bytes_after);
+  } else if (!S_ISFIFO(mode_of(place_.target()))) {
+    EXPECT_FALSE(std::filesystem::exists(place_.target()));
+  }
+  c.check(place_);
+  // Nothing but what the case made is left in the folder.
+  for (const auto& entry : std::filesystem::directory_iterator(place_.folder))
+    EXPECT_TRUE(entry.path().filename() == "a.rzlay" || entry.path().filename() == "real") << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(AsTheUserSeesThem, WriteCases, testing::ValuesIn(kWriteCases),
+                         [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+// A save killed half way leaves its temporary file (".NAME~saving-XXXXXX"); the
+// next save of that file removes it, and nothing else.
+TEST(WriteFile, NextSaveRemovesItsOwnLeftoversOnly) {
+  TempFolder folder("files");
+  const std::vector<std::string> kept = {"a.rzlay.Ab12Cd", ".b.rzlay~saving-Ab12Cd", ".a.rzlay~saving-Ab12C",
+                                         "a.rzlay~saving-Ab12Cd"};
+  for (const std::string& name : kept) ASSERT_TRUE(folder.write(name, "user file"));
+  ASSERT_TRUE(folder.write(".a.rzlay~saving-Ab12Cd", "half a layo"));
+  // A save of the same file going on right now holds its temporary file locked.
+  ASSERT_TRUE(folder.write(".a.rzlay~saving-InUse0", "being written"));
+  const int in_use = ::open(folder.file(".a.rzlay~saving-InUse0").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(in_use, LOCK_EX), 0);
+
+  EXPECT_TRUE(write_file(folder.file("a.rzlay"), "layout"));
+  EXPECT_EQ(bytes_of(folder.file("a.rzlay")), "layout");
+  EXPECT_FALSE(std::filesystem::exists(folder.file(".a.rzlay~saving-Ab12Cd")));
+  EXPECT_TRUE(std::filesystem::exists(folder.file(".a.rzlay~saving-InUse0")));
+  for (const std::string& name : kept) EXPECT_EQ(bytes_of(folder.file(name)), "user file") << name;
+  ::close(in_use);
 }
 
 TEST(ReadIni, Cases) {

@@ -1,5 +1,6 @@
 // What the engine draws, read back through snapshots of an offscreen surface.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -280,6 +281,18 @@ TEST_F(Drawing, TextureFromAFileNamedInGbk) {
   EXPECT_EQ(Texture_GetHeight_e(e, t), 5);
   EXPECT_EQ(Texture_Get_ColorD(e, t, 6, 4), 0xFF123456u);
   EXPECT_EQ(Texture_Load_e(e, gbk(temp_path("没有.png")).c_str(), 0), 0u);
+}
+
+// A name is the file it spells: a backslash is part of it, and a byte that is
+// no GBK does not shorten it to another file's name.
+TEST_F(Drawing, TextureNamesNeverLoadAnotherFile) {
+  write_file(temp_path("bad.png"), png_bytes(3, 3, 0xFF00FF00));
+  mkdir(temp_path("x").c_str(), 0755);
+  write_file(temp_path("x/b.png"), png_bytes(3, 3, 0xFF00FF00));
+  EXPECT_EQ(Texture_Load_e(e, (temp_path("bad") + "\xFF.png").c_str(), 0), 0u);
+  EXPECT_EQ(Texture_Load_e(e, temp_path("x\\b.png").c_str(), 0), 0u);
+  write_file(temp_path("x\\b.png"), png_bytes(2, 1, 0xFF0000FF));
+  EXPECT_EQ(Texture_GetWidth_e(e, Texture_Load_e(e, temp_path("x\\b.png").c_str(), 0)), 2);
 }
 
 TEST_F(Drawing, FreedTextureIsNoLongerDrawnOrKnown) {

@@ -3,6 +3,7 @@
 // 保存布局 and 打开布局 chosen with real clicks and keys, the file dialog typed
 // into, the message boxes read from stderr and closed with Return.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -222,7 +223,9 @@ TEST(LayoutEndToEnd, SaveThroughTheMenuThenOpenInAFreshEditor) {
             file_bytes(folder.layouts() + "/saved.rzlay"));
 }
 
-TEST(LayoutEndToEnd, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+// A folder that takes no new file: the file already there is written in place,
+// a new one cannot be made.
+TEST(LayoutEndToEnd, SaveIntoAReadOnlyFolderWritesTheFileThereButMakesNoNewOne) {
   ProgramFolder folder;
   const std::string locked = folder.file("locked");
   fs::create_directory(locked);
@@ -234,6 +237,34 @@ TEST(LayoutEndToEnd, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   ASSERT_TRUE(editor.started());
   editor.save_as(locked + "/old.rzlay");
   ASSERT_TRUE(editor.confirm_replace());
+  EXPECT_EQ(editor.message_box(), "message box [成功] 保存成功!");
+  EXPECT_EQ(file_records(locked + "/old.rzlay").size(), 1u);  // the header of an empty layout
+  editor.save_as(locked + "/new.rzlay");
   EXPECT_EQ(editor.message_box(), "message box [失败] 保存失败!");
-  EXPECT_EQ(file_bytes(locked + "/old.rzlay"), "old layout");
+  EXPECT_FALSE(fs::exists(locked + "/new.rzlay"));
+}
+
+// Choosing a FIFO returns at once (nothing is read from it) and the editor goes on.
+TEST(LayoutEndToEnd, OpeningAFifoReturnsAtOnce) {
+  ProgramFolder folder;
+  ASSERT_EQ(::mkfifo((folder.layouts() + "/pipe.rzlay").c_str(), 0644), 0);
+  Editor editor(folder);
+  ASSERT_TRUE(editor.started());
+  editor.open("pipe.rzlay");
+  editor.save_as("after");
+  EXPECT_EQ(editor.message_box(), "message box [成功] 保存成功!");
+}
+
+// A backslash is part of a name: saving as a\b.rzlay makes that file and leaves
+// a/b.rzlay alone; the dialog has nothing to replace.
+TEST(LayoutEndToEnd, SaveAsANameWithABackslashLeavesTheFolderOfThatNameAlone) {
+  ProgramFolder folder;
+  fs::create_directory(folder.layouts() + "/a");
+  { std::ofstream(folder.layouts() + "/a/b.rzlay") << "old layout"; }
+  Editor editor(folder);
+  ASSERT_TRUE(editor.started());
+  editor.save_as("a\\b.rzlay");
+  EXPECT_EQ(editor.message_box(), "message box [成功] 保存成功!");
+  EXPECT_EQ(file_bytes(folder.layouts() + "/a/b.rzlay"), "old layout");
+  EXPECT_EQ(file_records(folder.layouts() + "/a\\b.rzlay").size(), 1u);
 }
