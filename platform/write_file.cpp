@@ -140,12 +140,19 @@ int create_temp(const std::string& folder, const std::string& prefix, mode_t mod
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
     *name = prefix;
     for (unsigned char r : random) *name += kRandomChars[r % (sizeof kRandomChars - 1)];
-    int fd = ::open((folder + "/" + *name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      ::flock(fd, LOCK_EX);
-      return fd;
+    const std::string path = folder + "/" + *name;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno != EEXIST) return -1;
+      continue;
     }
-    if (errno != EEXIST) return -1;
+    // Another save may have taken it for a leftover before we held the lock.
+    struct stat ours, named;
+    ::flock(fd, LOCK_EX);
+    if (::fstat(fd, &ours) == 0 && ::lstat(path.c_str(), &named) == 0 && ours.st_dev == named.st_dev &&
+        ours.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
   }
   return -1;
 }

@@ -400,11 +400,13 @@ TEST_F(LayoutRecordsTest, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(layout::write_layout_file(""));
   EXPECT_FALSE(layout::write_layout_file(path("no_such_folder/x.rzlay")));
   {
+    // A folder that takes no new file (the file already there would be written in place).
     ReadOnlyFolder read_only(folder_);
     if (read_only.works()) {
-      EXPECT_FALSE(layout::write_layout_file(path("old.rzlay")));
+      EXPECT_FALSE(layout::write_layout_file(path("new.rzlay")));
     }
   }
+  EXPECT_FALSE(fs::exists(path("new.rzlay")));
   EXPECT_EQ(platform::read_file(path("old.rzlay")), "old bytes");
   ASSERT_EQ(items.size(), 1u);
 }
