@@ -35,4 +35,15 @@ bool tga_size_allowed(const uint8_t* data, size_t size);
 // mixer library could not convert without overflowing.
 bool sound_size_allowed(const uint8_t* data, size_t size, int rate);
 
+// While it lives, no single allocation of the SDL libraries on this thread may
+// pass the decoded-sound limit (with a little room): a decoder that renders on
+// past it fails instead. For the formats whose length a header cannot bind.
+class SoundDecodeCap {
+ public:
+  SoundDecodeCap();
+  ~SoundDecodeCap();
+  SoundDecodeCap(const SoundDecodeCap&) = delete;
+  SoundDecodeCap& operator=(const SoundDecodeCap&) = delete;
+};
+
 }  // namespace plexa

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine.h"
 #include "handle_table.h"
@@ -51,8 +52,21 @@ Mix_Chunk* decode_sound(const void* data, size_t size) {
   if (!sound_may_be_whole(bytes, size) || !sound_size_allowed(bytes, size, mixer_rate())) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  // WAV, AIFF and VOC hold their exact size in the header; the others may lie.
+  const bool sized = size >= 4 && (std::memcmp(bytes, "RIFF", 4) == 0 || std::memcmp(bytes, "FORM", 4) == 0 ||
+                                   std::memcmp(bytes, "Crea", 4) == 0);
+  Mix_Chunk* chunk = nullptr;
+  if (sized) {
+    chunk = Mix_LoadWAV_RW(rw, 1);
+  } else {
+    SoundDecodeCap cap;
+    chunk = Mix_LoadWAV_RW(rw, 1);
+  }
   if (!chunk) return nullptr;
+  if (chunk->alen > kMaxDecodedSoundBytes) {
+    Mix_FreeChunk(chunk);
+    return nullptr;
+  }
   // A cut-off FLAC stream decodes to fewer frames than its header promises.
   const uint64_t promised = flac_frames_at(bytes, size, mixer_rate());
   const uint64_t frames = chunk->alen / 4;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media_limits.h"
+#include "whole_file.h"
 
 namespace plexa {
 
@@ -265,6 +266,52 @@ bool midi_allowed(const uint8_t* data, size_t size, int rate) {
   return device_bytes_allowed(seconds, rate);
 }
 
+// FLAC: the frames its STREAMINFO block promises (0 when it does not say).
+bool flac_allowed(const uint8_t* data, size_t size, int rate) {
+  return flac_frames_at(data, size, rate) * kDeviceFrameBytes <= kMaxDecodedSoundBytes;
+}
+
+uint64_t le64(const uint8_t* p) { return le32(p) | uint64_t(le32(p + 4)) << 32; }
+
+// Ogg: every logical stream plays to the granule position of its last page,
+// at the rate its first packet tells (Vorbis, Opus, FLAC).
+bool ogg_allowed(const uint8_t* data, size_t size, int rate) {
+  struct Stream {
+    uint32_t serial;
+    double rate;
+    uint64_t granule;
+  };
+  std::vector<Stream> streams;
+  for (size_t at = 0; at + 27 <= size && std::memcmp(data + at, "OggS", 4) == 0;) {
+    const size_t segments = data[at + 26];
+    if (at + 27 + segments > size) break;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += data[at + 27 + i];
+    const uint8_t* packet = data + at + 27 + segments;
+    const size_t there = std::min(body, size - (at + 27 + segments));
+    const uint32_t serial = le32(data + at + 14);
+    auto stream = std::find_if(streams.begin(), streams.end(), [&](const Stream& s) { return s.serial == serial; });
+    if (stream == streams.end() && (data[at + 5] & 0x02)) {
+      double stream_rate = 0;
+      if (there >= 16 && std::memcmp(packet, "\x01vorbis", 7) == 0) stream_rate = le32(packet + 12);
+      else if (there >= 19 && std::memcmp(packet, "OpusHead", 8) == 0) stream_rate = 48000;
+      else if (there >= 35 && std::memcmp(packet, "\x7F" "FLAC", 5) == 0) {
+        const uint8_t* info = packet + 9 + 8;  // "fLaC", the block header, then STREAMINFO
+        stream_rate = double(uint32_t(info[10]) << 12 | info[11] << 4 | info[12] >> 4);
+      }
+      streams.push_back({serial, stream_rate, 0});
+      stream = streams.end() - 1;
+    }
+    const uint64_t granule = le64(data + at + 6);
+    if (stream != streams.end() && granule != ~uint64_t(0)) stream->granule = std::max(stream->granule, granule);
+    at += 27 + segments + body;
+  }
+  double seconds = 0;
+  for (const Stream& stream : streams)
+    if (stream.rate > 0) seconds += double(stream.granule) / stream.rate;
+  return device_bytes_allowed(seconds, rate);
+}
+
 }  // namespace
 
 bool sound_size_allowed(const uint8_t* data, size_t size, int rate) {
@@ -275,6 +322,8 @@ bool sound_size_allowed(const uint8_t* data, size_t size, int rate) {
   if (starts_with(data, size, "FORM")) return aiff_allowed(data, size, rate);
   if (starts_with(data, size, "Creative Voice File\x1A")) return voc_allowed(data, size, rate);
   if (starts_with(data, size, "MThd")) return midi_allowed(data, size, rate);
+  if (starts_with(data, size, "fLaC")) return flac_allowed(data, size, rate);
+  if (starts_with(data, size, "OggS")) return ogg_allowed(data, size, rate);
   return true;
 }
 

@@ -76,7 +76,56 @@ Bytes voc_at_one_hertz(uint32_t samples) {
   return out;
 }
 
+uint8_t crc8(const Bytes& bytes, size_t from) {
+  uint8_t crc = 0;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = uint8_t(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
+  }
+  return crc;
+}
+
+uint16_t crc16(const Bytes& bytes, size_t from) {
+  uint16_t crc = 0;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= uint16_t(bytes[i] << 8);
+    for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x8005 : crc << 1);
+  }
+  return crc;
+}
+
 }  // namespace
+
+Bytes flac_silence(uint32_t frames, uint64_t stated_samples) {
+  constexpr uint32_t kBlock = 65535, kRate = 44100;
+  Bytes out;
+  text(out, "fLaC");
+  out.insert(out.end(), {0x80, 0, 0, 34});  // the last metadata block: STREAMINFO
+  be16(out, kBlock);
+  be16(out, kBlock);
+  out.insert(out.end(), 6, 0);  // frame sizes unknown
+  const uint64_t packed = uint64_t(kRate) << 44 | uint64_t(1) << 41 | uint64_t(15) << 36 | stated_samples;
+  be32(out, uint32_t(packed >> 32));
+  be32(out, uint32_t(packed));
+  out.insert(out.end(), 16, 0);  // no MD5 to check
+  for (uint32_t n = 0; n < frames; ++n) {
+    const size_t start = out.size();
+    // Fixed block size given at the end of the header, 44.1 kHz, two channels of 16 bits.
+    out.insert(out.end(), {0xFF, 0xF8, 0x79, 0x18});
+    if (n < 0x80) {
+      out.push_back(uint8_t(n));
+    } else if (n < 0x800) {
+      out.insert(out.end(), {uint8_t(0xC0 | n >> 6), uint8_t(0x80 | (n & 0x3F))});
+    } else {
+      out.insert(out.end(), {uint8_t(0xE0 | n >> 12), uint8_t(0x80 | (n >> 6 & 0x3F)), uint8_t(0x80 | (n & 0x3F))});
+    }
+    be16(out, kBlock - 1);
+    out.push_back(crc8(out, start));
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0});  // two constant subframes of 0
+    be16(out, crc16(out, start));
+  }
+  return out;
+}
 
 Bytes midi_note(uint32_t ticks) {
   Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 120 beats a minute
@@ -106,6 +155,7 @@ std::vector<Sample> sounds() {
       {"MIDI with one very long note", midi_note(0x0FFFFFFF)},
       {"AIFF at 1 Hz", aiff_at_one_hertz(6000)},
       {"VOC at 1 Hz", voc_at_one_hertz(6000)},
+      {"FLAC of 6230 s that says so", flac_silence(4200, uint64_t(4200) * 65535)},
   };
 }
 

@@ -59,6 +59,19 @@ TEST_F(HostileMedia, SoundsTooLongOrTooSlowLoadAsZeroWithoutRenderingThem) {
   }
 }
 
+// A sound whose header does not tell its length renders only up to the
+// limit (1 GiB in the device format), then fails to load.
+TEST_F(HostileMedia, ASoundLongerThanItsHeaderTellsStopsAtTheLimit) {
+  const std::vector<uint8_t> flac = hostile_media::flac_silence(4200, 0);
+  ASSERT_LT(flac.size(), 100000u);
+  EXPECT_EQ(Effect_Load_c_e(e, flac.data(), int32_t(flac.size())), 0u);
+  // A short one of the same kind loads.
+  const std::vector<uint8_t> shorter = hostile_media::flac_silence(40, 0);
+  const EffectHandle effect = Effect_Load_c_e(e, shorter.data(), int32_t(shorter.size()));
+  ASSERT_NE(effect, 0u);
+  EXPECT_NEAR(Channel_GetLength_e(e, Effect_Play_e(e, effect)), 40 * 65535 / 44100.0, 0.01);
+}
+
 TEST_F(HostileMedia, SvgsThatStateTheirSizeLoadAtIt) {
   struct Case {
     const char* svg;
