@@ -35,6 +35,10 @@ bool tga_size_allowed(const uint8_t* data, size_t size);
 // mixer library could not convert without overflowing.
 bool sound_size_allowed(const uint8_t* data, size_t size, int rate);
 
+// True for the kinds whose header tells their decoded size exactly (WAV,
+// AIFF, VOC); the others' headers may lie or not say.
+bool sound_size_is_exact(const uint8_t* data, size_t size);
+
 // While it lives, no single allocation of the SDL libraries on this thread may
 // pass the decoded-sound limit (with a little room): a decoder that renders on
 // past it fails instead. For the formats whose length a header cannot bind.

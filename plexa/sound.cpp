@@ -3,7 +3,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine.h"
 #include "handle_table.h"
@@ -52,11 +51,8 @@ Mix_Chunk* decode_sound(const void* data, size_t size) {
   if (!sound_may_be_whole(bytes, size) || !sound_size_allowed(bytes, size, mixer_rate())) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
-  // WAV, AIFF and VOC hold their exact size in the header; the others may lie.
-  const bool sized = size >= 4 && (std::memcmp(bytes, "RIFF", 4) == 0 || std::memcmp(bytes, "FORM", 4) == 0 ||
-                                   std::memcmp(bytes, "Crea", 4) == 0);
   Mix_Chunk* chunk = nullptr;
-  if (sized) {
+  if (sound_size_is_exact(bytes, size)) {
     chunk = Mix_LoadWAV_RW(rw, 1);
   } else {
     SoundDecodeCap cap;

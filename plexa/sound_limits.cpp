@@ -327,4 +327,9 @@ bool sound_size_allowed(const uint8_t* data, size_t size, int rate) {
   return true;
 }
 
+bool sound_size_is_exact(const uint8_t* data, size_t size) {
+  return starts_with(data, size, "RIFF") || starts_with(data, size, "FORM") ||
+         starts_with(data, size, "Creative Voice File\x1A");
+}
+
 }  // namespace plexa
