@@ -20,7 +20,9 @@ SDL_realloc_func original_realloc;
 SDL_free_func original_free;
 thread_local bool capped = false;
 
-void* SDLCALL capped_malloc(size_t size) { return capped && size > kMostBytes ? nullptr : original_malloc(size); }
+void* SDLCALL capped_malloc(size_t size) {
+  return capped && size > kMostBytes ? nullptr : original_malloc(size);
+}
 void* SDLCALL capped_calloc(size_t count, size_t size) {
   return capped && size && count > kMostBytes / size ? nullptr : original_calloc(count, size);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -122,7 +123,8 @@ std::optional<int64_t> text_number(const uint8_t* d, size_t n, size_t& at) {
   }
   int64_t value = 0;
   const size_t start = at;
-  while (at < n && d[at] >= '0' && d[at] <= '9' && value <= kMaxImageSide) value = value * 10 + (d[at++] - '0');
+  while (at < n && d[at] >= '0' && d[at] <= '9' && value <= kMaxImageSide)
+    value = value * 10 + (d[at++] - '0');
   if (at == start) return std::nullopt;
   return value;
 }
@@ -187,15 +189,16 @@ bool webp(const uint8_t* d, size_t n) {
 // SVG has no pixel header: it is drawn at the size its <svg> elements give
 // (width and height, else the viewBox, else the extent of its shapes).
 // Every element must give a size within the limit in units of a fixed size.
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 std::optional<std::string_view> attribute(std::string_view element, std::string_view name) {
   for (size_t at = 0; (at = element.find(name, at)) != std::string_view::npos; at += name.size()) {
-    const char before = at > 0 ? element[at - 1] : ' ';
-    if (!(before == ' ' || before == '\t' || before == '\n' || before == '\r')) continue;
+    if (at > 0 && !blank(element[at - 1])) continue;
     size_t p = at + name.size();
-    while (p < element.size() && (element[p] == ' ' || element[p] == '\t' || element[p] == '\n' || element[p] == '\r')) ++p;
+    while (p < element.size() && blank(element[p])) ++p;
     if (p >= element.size() || element[p] != '=') continue;
     ++p;
-    while (p < element.size() && (element[p] == ' ' || element[p] == '\t' || element[p] == '\n' || element[p] == '\r')) ++p;
+    while (p < element.size() && blank(element[p])) ++p;
     if (p >= element.size() || (element[p] != '"' && element[p] != '\'')) continue;
     const size_t end = element.find(element[p], p + 1);
     if (end == std::string_view::npos) return std::nullopt;
@@ -205,8 +208,8 @@ std::optional<std::string_view> attribute(std::string_view element, std::string_
 }
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -272,7 +275,7 @@ bool svg(const uint8_t* d, size_t n) {
   bool any = false;
   for (size_t at = 0; (at = text.find("<svg", at)) != std::string_view::npos; at += 4) {
     const char next = at + 4 < n ? text[at + 4] : '\0';
-    if (!(next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '>' || next == '/')) continue;
+    if (!(blank(next) || next == '>' || next == '/')) continue;
     // The element runs to the first '>' outside a quoted value.
     size_t end = at + 4;
     char quote = 0;
@@ -294,7 +297,9 @@ struct Kind {
 
 }  // namespace
 
-bool tga_size_allowed(const uint8_t* d, size_t n) { return n >= 18 && sides_allowed(le16(d + 12), le16(d + 14)); }
+bool tga_size_allowed(const uint8_t* d, size_t n) {
+  return n >= 18 && sides_allowed(le16(d + 12), le16(d + 14));
+}
 
 const char* image_kind(SDL_RWops* rw, const uint8_t* data, size_t size) {
   static const Kind kinds[] = {

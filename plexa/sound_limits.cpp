@@ -290,7 +290,8 @@ bool ogg_allowed(const uint8_t* data, size_t size, int rate) {
     const uint8_t* packet = data + at + 27 + segments;
     const size_t there = std::min(body, size - (at + 27 + segments));
     const uint32_t serial = le32(data + at + 14);
-    auto stream = std::find_if(streams.begin(), streams.end(), [&](const Stream& s) { return s.serial == serial; });
+    auto stream = std::find_if(streams.begin(), streams.end(),
+                               [&](const Stream& s) { return s.serial == serial; });
     if (stream == streams.end() && (data[at + 5] & 0x02)) {
       double stream_rate = 0;
       if (there >= 16 && std::memcmp(packet, "\x01vorbis", 7) == 0) stream_rate = le32(packet + 12);
@@ -303,7 +304,8 @@ bool ogg_allowed(const uint8_t* data, size_t size, int rate) {
       stream = streams.end() - 1;
     }
     const uint64_t granule = le64(data + at + 6);
-    if (stream != streams.end() && granule != ~uint64_t(0)) stream->granule = std::max(stream->granule, granule);
+    if (stream != streams.end() && granule != ~uint64_t(0))
+      stream->granule = std::max(stream->granule, granule);
     at += 27 + segments + body;
   }
   double seconds = 0;
