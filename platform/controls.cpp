@@ -18,7 +18,8 @@ class FrameControl : public WidgetControl {
 };
 
 // Hosts the engine: a native window whose id stays valid for the program's life.
-// The engine paints all of it, so the toolkit draws no background under it.
+// The engine's window covers at most its surface; the box paints the rest in
+// its own colour (the server keeps that paint off the engine's child window).
 class PictureBoxControl : public WidgetControl {
  public:
   explicit PictureBoxControl(QWidget* box) : WidgetControl(box) {}
@@ -88,8 +89,7 @@ std::unique_ptr<ControlBase> make_control(const ControlSpec& spec, QWidget* pare
     }
     case ControlKind::PictureBox: {
       auto* box = new QWidget(parent);
-      box->setAttribute(Qt::WA_OpaquePaintEvent);
-      box->setAttribute(Qt::WA_NoSystemBackground);
+      box->setAutoFillBackground(true);
       return std::make_unique<PictureBoxControl>(box);
     }
     case ControlKind::Label: {

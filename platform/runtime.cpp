@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,14 @@ void exit_routine_at_exit() { run_exit_routine_once(); }
   std::fflush(nullptr);
   // No static destructors: the engine's threads and windows may still be alive.
   ::_exit(code);
+}
+
+// The box runs an event loop of its own: the program's timers would go on
+// ticking under it and call the engine again.
+void stop_timers() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    for (QTimer* timer : window->findChildren<QTimer*>()) timer->stop();
+  for (QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>()) timer->stop();
 }
 
 }  // namespace
@@ -79,10 +89,19 @@ void end_program(int32_t code) {
 }
 
 void fatal_error(int32_t code, const Text& message) {
+  internal::ensure_application();
+  static bool box_shown = false;
+  if (box_shown) {
+    // Raised from an event under the first box: that box, naming the first
+    // error, stays the one shown; the program ends when it is closed.
+    while (QApplication::activeModalWidget()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    exit_now(-1);
+  }
+  box_shown = true;
+  stop_timers();
   Text text = GBK("运行时出错!\r\n\r\n");
   if (code != 0) text += GBK("错误代码：") + std::to_string(code) + "\r\n\r\n";
   text += GBK("错误信息：") + message + "\r\n";
-  internal::ensure_application();
   message_box(text, MB_ICONERROR, GBK("错误"));
   exit_routine_ran = true;  // the exit routine is skipped
   exit_now(-1);

@@ -278,21 +278,4 @@ bool GetProcessMemoryInfo(HANDLE process, PROCESS_MEMORY_COUNTERS* counters, uin
 
 bool CloseHandle(HANDLE handle) { return handle > 0; }
 
-bool open_url(const Text& address) {
-  // An address never passes for an option of the opener.
-  if (address.empty() || address.front() == '-') return false;
-  std::string url = utf8_from_gbk(address);
-  char program[] = "xdg-open";
-  char* argv[] = {program, url.data(), nullptr};
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-  // Reap the opener so it leaves no zombie; it usually ends at once.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
-}
-
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "engine.h"
 #include "handle_table.h"
+#include "media_limits.h"
 #include "mixer.h"
 #include "textures.h"
 #include "whole_file.h"
@@ -47,11 +48,21 @@ MixChannel* channel(ChannelHandle handle) {
 Mix_Chunk* decode_sound(const void* data, size_t size) {
   if (!data || size == 0 || size > 0x7FFFFFFF || !mixer_open()) return nullptr;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (!sound_may_be_whole(bytes, size)) return nullptr;
+  if (!sound_may_be_whole(bytes, size) || !sound_size_allowed(bytes, size, mixer_rate())) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  Mix_Chunk* chunk = nullptr;
+  if (sound_size_is_exact(bytes, size)) {
+    chunk = Mix_LoadWAV_RW(rw, 1);
+  } else {
+    SoundDecodeCap cap;
+    chunk = Mix_LoadWAV_RW(rw, 1);
+  }
   if (!chunk) return nullptr;
+  if (chunk->alen > kMaxDecodedSoundBytes) {
+    Mix_FreeChunk(chunk);
+    return nullptr;
+  }
   // A cut-off FLAC stream decodes to fewer frames than its header promises.
   const uint64_t promised = flac_frames_at(bytes, size, mixer_rate());
   const uint64_t frames = chunk->alen / 4;

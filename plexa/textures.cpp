@@ -8,6 +8,7 @@
 
 #include "engine.h"
 #include "handle_table.h"
+#include "media_limits.h"
 #include "whole_file.h"
 
 namespace plexa {
@@ -137,14 +138,20 @@ SDL_Surface* decode_image(const void* data, size_t size) {
   if (!image_may_be_whole(bytes, size)) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
+  // Decoded as the kind whose header was checked, never as another.
+  const char* kind = image_kind(rw, bytes, size);
+  SDL_Surface* loaded = kind ? IMG_LoadTyped_RW(rw, 0, kind) : nullptr;
   // TGA has no magic number: ask for it by name when nothing else matches.
-  SDL_Surface* loaded = IMG_Load_RW(rw, 0);
-  if (!loaded && tga_is_whole(bytes, size)) {
+  if (!loaded && tga_is_whole(bytes, size) && tga_size_allowed(bytes, size)) {
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     loaded = IMG_LoadTyped_RW(rw, 0, "TGA");
   }
   SDL_RWclose(rw);
   if (!loaded) return nullptr;
+  if (loaded->w > kMaxImageSide || loaded->h > kMaxImageSide) {
+    SDL_FreeSurface(loaded);
+    return nullptr;
+  }
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   return argb;

@@ -80,6 +80,22 @@ TEST(EndingStart, MissingExportIsAFatalErrorWithExitCodeMinusOne) {
   EXPECT_EQ(child.stderr_text.find("exit routine ran"), std::string::npos);
 }
 
+// The window's timer would call the engine again under the box (a second
+// missing export) and raise a second box over the first.
+TEST(EndingStart, AFatalErrorShowsOneBoxAndStopsTheTicksWhileItShows) {
+  ChildOutcome child = run_closing_box({MISSING_EXPORT_PROGRAM_PATH, "--in-a-window"}, {}, "message box [");
+  EXPECT_EQ(child.exit_code, 255) << child.stderr_text;
+  const std::string box = "message box [";
+  const size_t box_at = child.stderr_text.find(box);
+  ASSERT_NE(box_at, std::string::npos) << child.stderr_text;
+  EXPECT_EQ(child.stderr_text.find(box, box_at + 1), std::string::npos) << child.stderr_text;
+  const std::string line = child.stderr_text.substr(box_at, child.stderr_text.find('\n', box_at) - box_at);
+  EXPECT_NE(line.find("中的输出命令“Random_Seed_e”"), std::string::npos) << line;
+  EXPECT_EQ(child.stderr_text.find("tick"), std::string::npos) << child.stderr_text;
+  EXPECT_EQ(child.stderr_text.find("window opened"), std::string::npos) << child.stderr_text;
+  EXPECT_EQ(child.stderr_text.find("exit routine ran"), std::string::npos) << child.stderr_text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -2,8 +2,10 @@
 // real engine drawing into the canvas, pixels read back from the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -631,6 +633,31 @@ TEST_F(EditorX, TheScrollBarsMoveTheCanvasPastTheirFirstTenPositions) {
   settle();
   EXPECT_TRUE(near_colour(screen_pixel(frame_inside_x, frame_inside_y), 0x0000FF));
   canvas_box().set_left(0);
+}
+
+// The engine's surface is 2048 x 2048; a larger background makes a larger
+// canvas, whose part beyond the surface shows the canvas colour.
+TEST_F(EditorX, TheCanvasBeyondTheEnginesSurfaceShowsTheCanvasColour) {
+  open_image_file(image("huge.png", 2400, 2400, kDark));
+  WindowSize size(686, 563);
+  hscroll_bar().set_position(hscroll_bar().maximum());
+  on_canvas_hscroll();
+  vscroll_bar().set_position(vscroll_bar().maximum());
+  on_canvas_vscroll();
+  move_pointer(5, 5);
+  settle();
+  ASSERT_LT(canvas_box().left(), 2048 - 2300 + 669);  // the surface's right edge is in the frame
+  ASSERT_LT(canvas_box().top(), 2048 - 2300 + 526);
+  QWidget* box = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QString::fromUtf8("图片框2")) box = w;
+  ASSERT_NE(box, nullptr);
+  const uint32_t canvas_colour = box->palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+  EXPECT_TRUE(near_colour(canvas_pixel(2000, 2000), kDark & 0xFFFFFF));
+  for (const auto& [x, y] : {std::pair{2100, 2000}, {2000, 2100}, {2100, 2100}, {2300, 2300}})
+    EXPECT_EQ(canvas_pixel(x, y), canvas_colour) << x << "," << y;
+  canvas_box().set_left(0);
+  canvas_box().set_top(0);
 }
 
 }  // namespace
