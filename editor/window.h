@@ -7,7 +7,8 @@
 #include "platform/text.h"
 
 // The main window once run_editor (or a test) has loaded it; nullptr before.
-extern std::unique_ptr<platform::Form> editor_window;
+// Owned here and freed by unload_editor_window, never by a static destructor.
+extern platform::Form* editor_window;
 
 // The table the window is built from (title, place, size, controls, handlers).
 platform::FormSpec editor_window_spec();
