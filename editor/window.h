@@ -1,8 +1,6 @@
 // Plankard's main window `editor_window`, its controls and its two popup menus.
 #pragma once
 
-#include <memory>
-
 #include "platform/forms.h"
 #include "platform/text.h"
 
