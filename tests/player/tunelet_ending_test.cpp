@@ -24,7 +24,7 @@ std::string stderr_of(ChildProcess& child) {
   return text;
 }
 
-TEST(TuneletEnding, LosingTheServerOrTheEngineConnectionWhilePlayingIsANormalExit) {
+TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
   struct Case {
     const char* what;
     std::vector<Cut> cuts;
