@@ -99,7 +99,7 @@ bool mixer_open() {
   Mix_HookMusic(mix, nullptr);
   m.open = true;
   // Qt and Xlib end the host with exit() when the X server goes away: the audio
-  // thread stops before static destructors free what it reads.
+  // thread stops there, before the exit's teardown can free what it uses.
   static const bool hooked = std::atexit(close_at_exit) == 0;
   (void)hooked;
   return true;
