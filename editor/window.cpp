@@ -7,14 +7,17 @@
 #include "editor/tick.h"
 #include "platform/runtime.h"
 
-std::unique_ptr<platform::Form> editor_window;
+platform::Form* editor_window = nullptr;
 
 namespace {
 
-std::unique_ptr<platform::PopupMenu> the_item_menu;
+// Plain pointers, freed only by unload_editor_window: when Qt or Xlib ends the
+// program with exit(), static destructors run after the toolkit's own state is
+// gone, and destroying widgets then (a menu may even be open) crashes.
+platform::PopupMenu* the_item_menu = nullptr;
+platform::PopupMenu* the_background_menu = nullptr;
 // Bumped at every load so the cached control lookups follow a new window.
 int window_generation = 0;
-std::unique_ptr<platform::PopupMenu> the_background_menu;
 
 platform::ControlSpec control(const platform::Text& name, platform::ControlKind kind,
                               int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -29,7 +32,7 @@ platform::ControlSpec control(const platform::Text& name, platform::ControlKind 
 }
 
 void build_menus(platform::Form& form) {
-  the_item_menu = platform::PopupMenu::create(form, GBK("菜单"));
+  the_item_menu = platform::PopupMenu::create(form, GBK("菜单")).release();
   platform::PopupMenu& m = *the_item_menu;
   m.add_entry(menu_entry::toggle_border, GBK("隐藏边框"), toggle_item_border);
   m.add_entry(menu_entry::toggle_blend, GBK("置混合(颜色_乘)"), toggle_item_blend);
@@ -42,7 +45,7 @@ void build_menus(platform::Form& form) {
   m.add_separator();
   m.add_entry(menu_entry::visit_site, GBK("访问:") + home_page_address(), ::visit_site);
 
-  the_background_menu = platform::PopupMenu::create(form, GBK("背景菜单"));
+  the_background_menu = platform::PopupMenu::create(form, GBK("背景菜单")).release();
   platform::PopupMenu& b = *the_background_menu;
   b.add_entry(menu_entry::clear_background, GBK("清除背景精灵"), ::clear_background);
   b.add_separator();
@@ -97,8 +100,9 @@ platform::FormSpec editor_window_spec() {
 }
 
 bool load_editor_window() {
+  unload_editor_window();
   ++window_generation;
-  editor_window = platform::Form::create(editor_window_spec());
+  editor_window = platform::Form::create(editor_window_spec()).release();
   if (!editor_window) return false;
   build_menus(*editor_window);
   return true;
@@ -107,9 +111,12 @@ bool load_editor_window() {
 void open_editor_window() { editor_window->open(); }
 
 void unload_editor_window() {
-  the_item_menu.reset();
-  the_background_menu.reset();
-  editor_window.reset();
+  delete the_item_menu;
+  the_item_menu = nullptr;
+  delete the_background_menu;
+  the_background_menu = nullptr;
+  delete editor_window;
+  editor_window = nullptr;
 }
 
 platform::Control& editor_control(const platform::Text& name) {

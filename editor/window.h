@@ -1,13 +1,12 @@
 // Plankard's main window `editor_window`, its controls and its two popup menus.
 #pragma once
 
-#include <memory>
-
 #include "platform/forms.h"
 #include "platform/text.h"
 
 // The main window once run_editor (or a test) has loaded it; nullptr before.
-extern std::unique_ptr<platform::Form> editor_window;
+// Owned here and freed by unload_editor_window, never by a static destructor.
+extern platform::Form* editor_window;
 
 // The table the window is built from (title, place, size, controls, handlers).
 platform::FormSpec editor_window_spec();

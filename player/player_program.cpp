@@ -30,7 +30,7 @@ int32_t run_player() {
   init_player_module_3();
   init_player_module_4();
 
-  player_window = platform::Form::create(player_window_form());
+  player_window = platform::Form::create(player_window_form()).release();
   if (!player_window) platform::fatal_error(0, GBK("载入启动窗口失败"));
   player_window->open();  // created starts the engine and opens the command-line file
   platform::message_loop();

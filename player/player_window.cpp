@@ -5,7 +5,7 @@
 using platform::ControlKind;
 using platform::ControlSpec;
 
-std::unique_ptr<platform::Form> player_window;
+platform::Form* player_window = nullptr;
 
 platform::Control& player_control(const platform::Text& name) {
   return player_window->control(name);

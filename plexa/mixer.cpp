@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine.h"
 
@@ -21,9 +22,10 @@ struct Mixer {
   std::vector<int32_t> accumulator;
 };
 
+// Never destroyed: SDL's audio thread may run mix() until the device is closed.
 Mixer& mixer() {
-  static Mixer instance;
-  return instance;
+  static Mixer* instance = new Mixer;
+  return *instance;
 }
 
 void mix_channel(MixChannel& c, int32_t* out, int frames) {
@@ -73,6 +75,8 @@ bool open_device() {
   return false;
 }
 
+void close_at_exit() { mixer_close(); }
+
 }  // namespace
 
 bool mixer_open() {
@@ -94,6 +98,10 @@ bool mixer_open() {
   m.accumulator.assign(4096 * 2, 0);
   Mix_HookMusic(mix, nullptr);
   m.open = true;
+  // Qt and Xlib end the host with exit() when the X server goes away: the audio
+  // thread stops there, before the exit's teardown can free what it uses.
+  static const bool hooked = std::atexit(close_at_exit) == 0;
+  (void)hooked;
   return true;
 }
 

@@ -25,14 +25,16 @@ struct Effect {
 using EffectTable = HandleTable<Effect, HandleKind::Effect>;
 using MusicTable = HandleTable<Effect, HandleKind::Music>;
 
+// Never destroyed: the audio thread reads the samples until the device is
+// closed, which an exit() hook does after these would be gone (mixer.cpp).
 EffectTable& effects() {
-  static EffectTable instance;
-  return instance;
+  static EffectTable* instance = new EffectTable;
+  return *instance;
 }
 
 MusicTable& musics() {
-  static MusicTable instance;
-  return instance;
+  static MusicTable* instance = new MusicTable;
+  return *instance;
 }
 
 constexpr uint32_t kChannelTag = static_cast<uint32_t>(HandleKind::Channel) << 24;

@@ -1,0 +1,78 @@
+// Plankard ended from outside: its X server goes away, or an X connection of
+// the program is cut (as xkill does): the window's, or the engine's, which the
+// next drawing tick finds broken (no tick runs while a menu is open). Qt or
+// Xlib then ends the program with exit(), with or without a popup menu open;
+// that must be a normal exit, never a crash.
+#include <gtest/gtest.h>
+
+#include "own_x_server.h"
+#include "test_support.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using test_support::ChildProcess;
+using test_support::OwnXServer;
+
+enum class Cut { Server, WindowClient, EngineClient };
+
+std::string stderr_of(ChildProcess& child) {
+  std::string text;
+  for (const std::string& line : child.lines()) text += line + "\n";
+  return text;
+}
+
+// Right-click on the empty canvas opens 背景菜单; true once it shows.
+bool open_background_menu(OwnXServer& server, ChildProcess& child, Window top) {
+  int x = 0, y = 0;
+  if (!server.origin(top, &x, &y)) return false;
+  server.move_pointer(x + 100, y + 100);
+  server.button(3, true);
+  const bool popped = child.wait_for_line("popup menu [背景菜单]", milliseconds(5000)).has_value();
+  server.button(3, false);
+  return popped && server.other_top_level(top) != 0;
+}
+
+TEST(PlankardEnding, LosingTheServerOrAConnectionIsANormalExitWithOrWithoutAMenuOpen) {
+  struct Case {
+    const char* what;
+    Cut cut;
+  };
+  const Case cases[] = {
+      {"the X server goes away", Cut::Server},
+      {"the window's X connection is killed", Cut::WindowClient},
+      {"the engine's X connection is killed", Cut::EngineClient},
+  };
+  for (bool menu_open : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (menu_open ? ", a menu open" : ""));
+      auto server = OwnXServer::start();
+      ASSERT_TRUE(server);
+      auto child = ChildProcess::start(PLANKARD_PATH, {}, {server->display_env()});
+      ASSERT_TRUE(child);
+      const Window top = server->find_window("Plankard v0.2");
+      ASSERT_NE(top, 0u) << stderr_of(*child);
+      const Window engine = server->foreign_child(top);
+      ASSERT_NE(engine, 0u) << "no engine window on the canvas";
+      if (menu_open) {
+        ASSERT_TRUE(open_background_menu(*server, *child, top)) << stderr_of(*child);
+      }
+
+      if (c.cut == Cut::Server) server->stop();
+      if (c.cut == Cut::WindowClient) server->kill_client(top);
+      if (c.cut == Cut::EngineClient) {
+        server->kill_client(engine);
+        if (menu_open) server->key("Escape");
+        // A still canvas is not drawn again: move over it so the next tick draws.
+        int x = 0, y = 0;
+        server->origin(top, &x, &y);
+        server->move_pointer(x + 40, y + 60);
+      }
+      const std::optional<int> code = child->wait_exit(milliseconds(20000));
+      ASSERT_TRUE(code) << "still running";
+      EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << stderr_of(*child);
+    }
+  }
+}
+
+}  // namespace
