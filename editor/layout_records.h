@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/layout_text.h"
+#include "editor/layout_parse.h"
 #include "platform/text.h"
 
 namespace layout {
@@ -17,10 +17,12 @@ std::string build_layout_text();
 // Destroys every item (its binding objects and texts); nothing else changes.
 void remove_all_items();
 
-// Takes the records in order: record 1, when it has six fields, rebuilds the
-// background, the canvas and the view; every later six-field record adds an
-// item. Other records are skipped. Records naming the same image file share
-// the one texture this open loaded for it.
+// The header, when there is one, rebuilds the background, the canvas and the
+// view; then each item record adds an item, in order. Records naming the same
+// image file share the one texture this open loaded for it.
+void apply_layout_records(const LayoutRecords& records);
+
+// Parses the text (layout_parse.h) and applies its records.
 void load_layout_text(std::string_view plain_text);
 
 // Save: the plain text, encrypted with the key text of the settings, written

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/layout_file.h"
-#include "editor/layout_text.h"
+#include "editor/layout_parse.h"
 #include "platform/text.h"
 #include "read_only_folder.h"
 #include "test_support.h"
@@ -29,18 +29,20 @@ struct Record {
   int32_t x, y, width, height;
 };
 
-// The records of a layout file, decrypted with the default key text.
+// The records of a layout file, decrypted with the default key text: the
+// header (its path and canvas size), then the items.
 std::vector<Record> file_records(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string plain = layout::decrypt_layout_file(bytes, kDefaultKey);
+  const layout::LayoutRecords parsed = layout::parse_layout_text(plain);
   std::vector<Record> records;
-  for (std::string_view piece : layout::split_text(plain, layout::RECORD_TERMINATOR)) {
-    auto f = layout::record_fields(piece);
-    if (!f) continue;
-    records.push_back({std::string((*f)[0]), std::string((*f)[1]), layout::text_to_integer((*f)[2]),
-                       layout::text_to_integer((*f)[3]), layout::text_to_integer((*f)[4]),
-                       layout::text_to_integer((*f)[5])});
+  if (parsed.header) {
+    records.push_back({std::string(parsed.header->image_path), "", 0, 0, parsed.header->width,
+                       parsed.header->height});
+  }
+  for (const layout::LayoutRecord& r : parsed.items) {
+    records.push_back({std::string(r.image_path), std::string(r.text), r.x, r.y, r.width, r.height});
   }
   return records;
 }
