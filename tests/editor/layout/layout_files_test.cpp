@@ -324,6 +324,36 @@ TEST_F(LayoutFilesTest, WhatOpeningDoesWithTheRecords) {
   }
 }
 
+// Header sizes the toolkit cannot hold: the canvas takes the nearest size it
+// can (0 to 16777215 pixels), and canvas_width and canvas_height read that
+// back, as they read back any size from the canvas.
+TEST_F(LayoutFilesTest, HeaderSizesBeyondTheToolkitsRange) {
+  constexpr int32_t kLargest = 16777215;
+  struct Case {
+    std::string width, height;
+    int32_t canvas_width, canvas_height;
+  };
+  const std::vector<Case> cases = {
+      {"2147483647", "2147483647", kLargest, kLargest},
+      {"2147483646", "16777216", kLargest, kLargest},
+      {"-2147483648", "-1", 0, 0},
+      {"16777215", "640", kLargest, 640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width + " x " + c.height);
+    write_plain(path("huge.rzlay"), record("", "", "0", "0", c.width, c.height) +
+                                        record("", "after", "1", "2", "3", "4"));
+    layout::read_layout_file(path("huge.rzlay"));
+    EXPECT_EQ(canvas_box().width(), c.canvas_width);
+    EXPECT_EQ(canvas_box().height(), c.canvas_height);
+    EXPECT_EQ(canvas_width, c.canvas_width);
+    EXPECT_EQ(canvas_height, c.canvas_height);
+    EXPECT_EQ(status_bar().pane_text(0), "," + GBK("宽:") + std::to_string(c.canvas_width) + " " +
+                                             GBK("高:") + std::to_string(c.canvas_height));
+    EXPECT_EQ(items.size(), 1u);
+  }
+}
+
 // Files that are no layout of this key: the items go, nothing else changes,
 // nothing is shown.
 TEST_F(LayoutFilesTest, FilesThatAreNoLayoutRemoveTheItemsOnly) {
