@@ -101,11 +101,8 @@ class LayoutFilesTest : public ::testing::Test {
     char pattern[] = "/tmp/layout_records_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
-    items.clear();
-    selected_index = 0;
+    reset_editor_globals();
     clear_background();
-    canvas_width = 0;
-    canvas_height = 0;
   }
   void TearDown() override { fs::remove_all(folder_); }
 
