@@ -199,13 +199,5 @@ std::string scratch_path(const std::string& name) {
   return folder + "/" + name;
 }
 
-bool near_colour(uint32_t rgb, uint32_t expected, int tolerance) {
-  for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((rgb >> shift) & 0xFF);
-    const int b = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - b) > tolerance) return false;
-  }
-  return true;
-}
 
 }  // namespace editor_test
