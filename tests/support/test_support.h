@@ -7,6 +7,7 @@
 #include "drag_drop.h"
 #include "near_colour.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 #include "x_input.h"
 #include "x_screen.h"
 #include "x_windows.h"
