@@ -110,10 +110,6 @@ void apply_layout_records(const LayoutRecords& records) {
   for (const LayoutRecord& item : records.items) load_item_record(item, loaded_images);
 }
 
-void load_layout_text(std::string_view plain_text) {
-  apply_layout_records(parse_layout_text(plain_text));
-}
-
 bool write_layout_file(const platform::Text& path) {
   return platform::write_file(path, encrypt_layout_text(build_layout_text(), layout_key_text()));
 }
@@ -122,7 +118,9 @@ void read_layout_file(const platform::Text& path) {
   remove_all_items();
   const std::string file_bytes = platform::read_file(path);
   if (file_bytes.empty()) return;
-  load_layout_text(decrypt_layout_file(file_bytes, layout_key_text()));
+  // Two steps: the text read into records, then the records applied.
+  const std::string plain_text = decrypt_layout_file(file_bytes, layout_key_text());
+  apply_layout_records(parse_layout_text(plain_text));
 }
 
 }  // namespace layout

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "editor/layout_parse.h"
 #include "platform/text.h"
@@ -22,15 +21,12 @@ void remove_all_items();
 // image file share the one texture this open loaded for it.
 void apply_layout_records(const LayoutRecords& records);
 
-// Parses the text (layout_parse.h) and applies its records.
-void load_layout_text(std::string_view plain_text);
-
 // Save: the plain text, encrypted with the key text of the settings, written
 // atomically. False when the file could not be written (the old one is kept).
 bool write_layout_file(const platform::Text& path);
 
-// Open: every item is removed first, then the file is read, decrypted and
-// loaded. A file that cannot be read, or is empty, leaves no items and
+// Open: every item is removed first, then the file is read, decrypted, read
+// into records (parse_layout_text) and those are applied. A file that cannot be read, or is empty, leaves no items and
 // changes nothing else.
 void read_layout_file(const platform::Text& path);
 

@@ -98,7 +98,7 @@ Text data_file(const char* name) { return Text(LAYOUT_TEST_DATA_DIR) + "/" + nam
 class LayoutFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/layout_records_XXXXXX";
+    char pattern[] = "/tmp/layout_files_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     reset_editor_globals();
