@@ -1,29 +1,19 @@
 #include "binding/engine_library.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
 namespace plexa_call {
 namespace {
 
-// The folder of the running program file, from the kernel's link (native bytes).
-std::string program_folder() {
-  char buffer[4096];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return {};
-  std::string path(buffer, static_cast<size_t>(length));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 void* load_engine_library() {
   void* library = nullptr;
-  std::string folder = program_folder();
+  const std::string folder = platform::native_program_folder();
   if (!folder.empty())
     library = dlopen((folder + "/" + kEngineLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) library = dlopen(kEngineLibrary, RTLD_NOW | RTLD_LOCAL);

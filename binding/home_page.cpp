@@ -5,7 +5,7 @@
 
 platform::Text home_page_address() {
   platform::Text address =
-      platform::read_ini(platform::program_folder() + "/System.ini", "Main", GBK("主页地址"));
+      platform::read_ini(platform::settings_file(), "Main", GBK("主页地址"));
   return address.empty() ? platform::Text("https://plankard.example/") : address;
 }
 

@@ -22,12 +22,7 @@ void on_editor_window_created() {
   background_sprite->CreateByHandle(0, 0, 0, 0, 0);
 
   const std::vector<platform::Text> args = platform::command_line_args();
-  if (!args.empty()) {
-    platform::Text path;
-    for (const platform::Text& arg : args) path += arg + " ";
-    path.pop_back();
-    open_image_file(path);
-  }
+  if (!args.empty()) open_image_file(platform::join_arguments(args));
 }
 
 void on_window_resized() {

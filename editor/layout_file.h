@@ -1,5 +1,5 @@
 // A layout file's bytes and the plain layout text, through the layout cipher
-// (algorithm 18) with the key text of the settings.
+// (its TEA algorithm) with the key text of the settings.
 #pragma once
 
 #include <string>
@@ -8,8 +8,6 @@
 #include "platform/text.h"
 
 namespace layout {
-
-inline constexpr int32_t LAYOUT_CIPHER_ALGORITHM = 18;
 
 // The file's bytes: the Base64 text of the encrypted plain text ("" for "").
 std::string encrypt_layout_text(std::string_view plain_text, const platform::Text& key_text);

@@ -5,6 +5,7 @@
 
 #include "editor/canvas.h"
 #include "editor/layout_file.h"
+#include "editor/layout_parse.h"
 #include "editor/layout_settings.h"
 #include "editor/model.h"
 #include "editor/window.h"
@@ -14,7 +15,7 @@ namespace layout {
 
 namespace {
 
-float as_float(std::string_view number) { return static_cast<float>(text_to_integer(number)); }
+float as_float(int32_t number) { return static_cast<float>(number); }
 
 // The textures that one open has loaded for its item records, by path (0 for
 // an image that did not load). The editor never changes or frees an item's
@@ -22,8 +23,8 @@ float as_float(std::string_view number) { return static_cast<float>(text_to_inte
 // of one image costs one decoding and one copy of its pixels, not thousands.
 using LoadedImages = std::unordered_map<std::string, TextureHandle>;
 
-void apply_layout_header(const RecordFields& header) {
-  const std::string_view image_path = header[0];
+void apply_layout_header(const HeaderRecord& header) {
+  const std::string_view image_path = header.image_path;
   platform::Control& canvas = canvas_box();
   if (!image_path.empty()) {
     // The load result is not tested: a background that no longer loads keeps
@@ -40,8 +41,8 @@ void apply_layout_header(const RecordFields& header) {
   } else {
     background_sprite->CreateByHandle(0, 0, 0, 0, 0);
     has_background = 0;
-    canvas.set_width(text_to_integer(header[4]));
-    canvas.set_height(text_to_integer(header[5]));
+    canvas.set_width(header.width);
+    canvas.set_height(header.height);
   }
 
   show_canvas_size(image_path);
@@ -50,8 +51,8 @@ void apply_layout_header(const RecordFields& header) {
   canvas_height = canvas.height();
 }
 
-void load_item_record(const RecordFields& record, LoadedImages& loaded_images) {
-  const std::string_view image_path = record[0];
+void load_item_record(const LayoutRecord& record, LoadedImages& loaded_images) {
+  const std::string_view image_path = record.image_path;
   LayoutItem item;
   if (!image_path.empty()) {
     Texture texture;
@@ -64,23 +65,22 @@ void load_item_record(const RecordFields& record, LoadedImages& loaded_images) {
     build_image_item(item, texture, width, height);
     // An image item comes back at its image's current size; the record's
     // width and height are not used.
-    item.rect = {text_to_integer(record[2]), text_to_integer(record[3]), width, height};
+    item.rect = {record.x, record.y, width, height};
     item.border_hidden = 1;
     item.is_image = 1;
     item.image_path = platform::Text(image_path);
-    item.text = platform::Text(record[1]);
+    item.text = platform::Text(record.text);
     append_item(item);
     return;
   }
   build_text_item_boxes(item);
-  item.hit_box->SetPoint(as_float(record[2]), as_float(record[3]));
-  item.hit_box->SetWH(as_float(record[4]), as_float(record[5]));
+  item.hit_box->SetPoint(as_float(record.x), as_float(record.y));
+  item.hit_box->SetWH(as_float(record.width), as_float(record.height));
   finish_text_item(item);
-  item.rect = {text_to_integer(record[2]), text_to_integer(record[3]), text_to_integer(record[4]),
-               text_to_integer(record[5])};
+  item.rect = {record.x, record.y, record.width, record.height};
   item.border_hidden = 0;
   item.is_image = 0;
-  item.text = platform::Text(record[1]);
+  item.text = platform::Text(record.text);
   selected_index = append_item(item);
 }
 
@@ -104,21 +104,10 @@ std::string build_layout_text() {
 
 void remove_all_items() { items.clear(); }
 
-void load_layout_text(std::string_view plain_text) {
+void apply_layout_records(const LayoutRecords& records) {
+  if (records.header) apply_layout_header(*records.header);
   LoadedImages loaded_images;
-  bool first = true;
-  for_each_piece(plain_text, RECORD_TERMINATOR, [&](std::string_view record) {
-    const bool is_header = first;
-    first = false;
-    if (auto fields = record_fields(record)) {
-      if (is_header) {
-        apply_layout_header(*fields);
-      } else {
-        load_item_record(*fields, loaded_images);
-      }
-    }
-    return true;
-  });
+  for (const LayoutRecord& item : records.items) load_item_record(item, loaded_images);
 }
 
 bool write_layout_file(const platform::Text& path) {
@@ -129,7 +118,9 @@ void read_layout_file(const platform::Text& path) {
   remove_all_items();
   const std::string file_bytes = platform::read_file(path);
   if (file_bytes.empty()) return;
-  load_layout_text(decrypt_layout_file(file_bytes, layout_key_text()));
+  // Two steps: the text read into records, then the records applied.
+  const std::string plain_text = decrypt_layout_file(file_bytes, layout_key_text());
+  apply_layout_records(parse_layout_text(plain_text));
 }
 
 }  // namespace layout

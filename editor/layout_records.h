@@ -3,9 +3,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "editor/layout_text.h"
+#include "editor/layout_parse.h"
 #include "platform/text.h"
 
 namespace layout {
@@ -17,18 +16,17 @@ std::string build_layout_text();
 // Destroys every item (its binding objects and texts); nothing else changes.
 void remove_all_items();
 
-// Takes the records in order: record 1, when it has six fields, rebuilds the
-// background, the canvas and the view; every later six-field record adds an
-// item. Other records are skipped. Records naming the same image file share
-// the one texture this open loaded for it.
-void load_layout_text(std::string_view plain_text);
+// The header, when there is one, rebuilds the background, the canvas and the
+// view; then each item record adds an item, in order. Records naming the same
+// image file share the one texture this open loaded for it.
+void apply_layout_records(const LayoutRecords& records);
 
 // Save: the plain text, encrypted with the key text of the settings, written
 // atomically. False when the file could not be written (the old one is kept).
 bool write_layout_file(const platform::Text& path);
 
-// Open: every item is removed first, then the file is read, decrypted and
-// loaded. A file that cannot be read, or is empty, leaves no items and
+// Open: every item is removed first, then the file is read, decrypted, read
+// into records (parse_layout_text) and those are applied. A file that cannot be read, or is empty, leaves no items and
 // changes nothing else.
 void read_layout_file(const platform::Text& path);
 

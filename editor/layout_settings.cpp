@@ -4,15 +4,13 @@
 
 namespace layout {
 
-platform::Text settings_file() { return platform::program_folder() + "/System.ini"; }
-
 platform::Text dialog_start_folder() {
-  return platform::read_ini(settings_file(), "Main", GBK("项目位置"));
+  return platform::read_ini(platform::settings_file(), "Main", GBK("项目位置"));
 }
 
 }  // namespace layout
 
 platform::Text layout_key_text() {
-  platform::Text key = platform::read_ini(layout::settings_file(), "Main", GBK("布局密钥"));
+  platform::Text key = platform::read_ini(platform::settings_file(), "Main", GBK("布局密钥"));
   return key.empty() ? platform::Text("qx_vault_mrk_zp") : key;
 }

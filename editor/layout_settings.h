@@ -1,13 +1,10 @@
 // The editor's settings for layout files, read from System.ini in the program's
-// folder at every use and never written.
+// folder (platform::settings_file) at every use and never written.
 #pragma once
 
 #include "platform/text.h"
 
 namespace layout {
-
-// The program's folder + "/System.ini".
-platform::Text settings_file();
 
 // [Main] 项目位置: the folder in which both layout dialogs start; "" leaves the
 // dialog's folder as it is.

@@ -68,31 +68,38 @@ LayoutItem& LayoutItem::operator=(const LayoutItem& other) {
   return *this;
 }
 
-void init_editor_globals() {
+void reset_editor_globals() {
   items.clear();
-  engine = std::make_unique<System>();
-  background_sprite = std::make_unique<Spr>();
-  item_font = std::make_unique<Font>();
+  selected_index = 0;
+  has_background = 0;
+  canvas_width = 0;
+  canvas_height = 0;
+  background_path.clear();
   mouse_pos = {};
   cursor_pos = {};
+  right_was_down = 0;
+  left_was_down = 0;
+  context_index = 0;
+  grab_taken = 0;
   grab_offset = {};
   create_start = {};
   last_mouse_pos = {};
 }
 
+void init_editor_globals() {
+  reset_editor_globals();
+  engine = std::make_unique<System>();
+  background_sprite = std::make_unique<Spr>();
+  item_font = std::make_unique<Font>();
+}
+
 void free_editor_globals() {
-  items.clear();
+  reset_editor_globals();
   items.shrink_to_fit();
+  background_path.shrink_to_fit();
   engine.reset();
   background_sprite.reset();
-  background_path.clear();
-  background_path.shrink_to_fit();
   item_font.reset();
-  mouse_pos = {};
-  cursor_pos = {};
-  grab_offset = {};
-  create_start = {};
-  last_mouse_pos = {};
 }
 
 LayoutItem* item_at(int32_t index) {

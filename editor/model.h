@@ -83,6 +83,11 @@ extern PointF last_mouse_pos;
 
 void init_editor_globals();
 void free_editor_globals();
+// Every global that is no object back to its start value: no items, nothing
+// selected, no background, a 0 x 0 canvas, the mouse state at rest. The engine,
+// the background sprite and the font are left as they are. A new global gets
+// its start value here.
+void reset_editor_globals();
 
 // The item that a 1-based index names, nullptr when it names none (0, negative,
 // or past the end after a delete or a layout open).

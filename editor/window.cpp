@@ -119,10 +119,6 @@ void unload_editor_window() {
   editor_window = nullptr;
 }
 
-platform::Control& editor_control(const platform::Text& name) {
-  return editor_window->control(name);
-}
-
 // Looked up once each: the tick asks for some of these every 30 ms.
 #define EDITOR_CONTROL(accessor, utf8_name)                               \
   platform::Control& accessor() {                                         \

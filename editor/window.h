@@ -22,9 +22,6 @@ void unload_editor_window();
 // Counts window loads, so caches of controls or pane texts can tell a new window.
 int editor_window_generation();
 
-// A control of editor_window by its toolkit name, e.g. editor_control(GBK("图片框2")).
-platform::Control& editor_control(const platform::Text& name);
-
 // Shorthands for the controls the editor touches most.
 platform::Control& canvas_box();        // 图片框2
 platform::Control& canvas_frame();      // 外形框1

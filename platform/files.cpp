@@ -32,15 +32,32 @@ std::vector<Text> command_line_args() {
   return args;
 }
 
-Text program_folder() {
+Text join_arguments(const std::vector<Text>& arguments) {
+  Text path;
+  for (const Text& argument : arguments) {
+    path += argument;
+    path += ' ';
+  }
+  if (!path.empty()) path.pop_back();
+  return path;
+}
+
+std::string native_program_folder() {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
   std::string exe(buffer, static_cast<size_t>(n));
   size_t slash = exe.find_last_of('/');
   if (slash == std::string::npos) return "";
-  return system_path(slash == 0 ? "/" : exe.substr(0, slash));
+  return slash == 0 ? "/" : exe.substr(0, slash);
 }
+
+Text program_folder() {
+  const std::string folder = native_program_folder();
+  return folder.empty() ? "" : system_path(folder);
+}
+
+Text settings_file() { return program_folder() + "/System.ini"; }
 
 bool file_exists(const Text& path) {
   if (path.empty()) return false;

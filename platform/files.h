@@ -8,8 +8,13 @@
 
 namespace platform {
 
-// The folder of the program file, without a trailing separator.
+// The folder of the program file, without a trailing separator: as the file
+// system names it, and as the system's texts hold it.
+std::string native_program_folder();
 Text program_folder();
+
+// System.ini in the program's folder: the programs' one settings file.
+Text settings_file();
 
 bool file_exists(const Text& path);
 
@@ -31,5 +36,9 @@ Text read_ini(const Text& file, const Text& section, const Text& key);
 
 // The program's arguments after its own name, as the runtime split them.
 std::vector<Text> command_line_args();
+
+// The arguments joined with one blank each: the one path that a command line
+// names to both programs.
+Text join_arguments(const std::vector<Text>& arguments);
 
 }  // namespace platform

@@ -63,7 +63,7 @@ class FormImpl : public Form {
       // the X stacking of siblings follows the table order.
       w->setAttribute(Qt::WA_NativeWindow);
       if (spec.kind != ControlKind::StatusBar)
-        w->setGeometry(spec.x, spec.y, spec.width < 0 ? 0 : spec.width, spec.height < 0 ? 0 : spec.height);
+        internal::set_widget_geometry(w, spec.x, spec.y, spec.width, spec.height);
       if (spec.hidden) w->hide();
       if (spec.disabled) w->setEnabled(false);
     }

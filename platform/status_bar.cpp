@@ -48,9 +48,9 @@ class StatusBarControl : public WidgetControl {
   };
   bool valid(int32_t pane) const { return pane >= 0 && static_cast<size_t>(pane) < panes_.size(); }
   void lay_out_panes() {
-    int x = 0;
+    int64_t x = 0;
     for (Pane& p : panes_) {
-      p.label->setGeometry(x, 0, p.width, widget_->height());
+      set_widget_geometry(p.label, x, 0, p.width, widget_->height());
       x += p.width;
     }
   }
@@ -62,7 +62,7 @@ class StatusBarControl : public WidgetControl {
 
 std::unique_ptr<ControlBase> make_status_bar(const ControlSpec& spec, QWidget* parent) {
   auto* bar = new QWidget(parent);
-  bar->setGeometry(spec.x, spec.y, spec.width, kHeight);
+  set_widget_geometry(bar, spec.x, spec.y, spec.width, kHeight);
   return std::make_unique<StatusBarControl>(bar, spec.pane_widths);
 }
 

@@ -42,7 +42,7 @@ void on_player_window_created() {
   player_control(GBK("拖放对象")).register_drop(player_window->window_handle());
 
   const auto arguments = platform::command_line_args();
-  if (!arguments.empty()) open_sound_file(join_arguments(arguments));
+  if (!arguments.empty()) open_sound_file(platform::join_arguments(arguments));
 }
 
 void open_sound_file(const Text& path) {

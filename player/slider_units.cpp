@@ -9,13 +9,3 @@ int32_t slider_units(float value) {
   const auto whole = static_cast<int64_t>(v);  // conversion toward zero
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
 }
-
-platform::Text join_arguments(const std::vector<platform::Text>& arguments) {
-  platform::Text path;
-  for (const auto& argument : arguments) {
-    path += argument;
-    path += ' ';
-  }
-  if (!path.empty()) path.pop_back();
-  return path;
-}

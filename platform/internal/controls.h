@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "platform/forms.h"
@@ -53,6 +55,18 @@ class ControlBase : public Control {
   virtual void window_resized(int32_t, int32_t) {}
 };
 
+// Places a widget, each value first brought into the toolkit's range: sizes
+// 0 to QWIDGETSIZE_MAX (what a widget can take anyway), positions within as
+// much either side of 0, so that no right or bottom edge overflows an int.
+inline void set_widget_geometry(QWidget* widget, int64_t left, int64_t top, int64_t width,
+                                int64_t height) {
+  auto size = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, QWIDGETSIZE_MAX)); };
+  auto place = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  };
+  widget->setGeometry(place(left), place(top), size(width), size(height));
+}
+
 // A control shown as one widget: handle, place, size, hidden and disabled.
 class WidgetControl : public ControlBase {
  public:
@@ -63,7 +77,7 @@ class WidgetControl : public ControlBase {
   int32_t width() override { return widget_->width(); }
   int32_t height() override { return widget_->height(); }
   void move(int32_t left, int32_t top, int32_t width, int32_t height) override {
-    widget_->setGeometry(left, top, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    set_widget_geometry(widget_, left, top, width, height);
   }
   bool hidden() override { return widget_->isHidden(); }
   void set_hidden(bool hidden) override { widget_->setHidden(hidden); }

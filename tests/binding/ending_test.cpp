@@ -9,8 +9,11 @@
 #include "binding/messages.h"
 #include "binding/system.h"
 #include "platform/runtime.h"
-#include "child_process.h"
+#include "closing_box.h"
 #include "recording_client.h"
+
+using test_support::ChildOutcome;
+using test_support::run_closing_box;
 
 namespace {
 

@@ -131,19 +131,7 @@ void reset_editor() {
   for (const char* k : {"Left", "Right", "Up", "Down"}) key(k, false);
   move_pointer(5, 5);  // off the window
   pump(60);
-  items.clear();
-  selected_index = 0;
-  context_index = 0;
-  right_was_down = 0;
-  left_was_down = 0;
-  grab_taken = 0;
-  grab_offset = {};
-  create_start = {};
-  last_mouse_pos = {};
-  has_background = 0;
-  background_path.clear();
-  canvas_width = 0;
-  canvas_height = 0;
+  reset_editor_globals();
   background_sprite->CreateByHandle(0, 0, 0, 0, 0);
   canvas_box().move(1, 1, 713, 600);
   for (int pane = 0; pane < 3; ++pane) status_bar().set_pane_text(pane, "");
@@ -211,13 +199,5 @@ std::string scratch_path(const std::string& name) {
   return folder + "/" + name;
 }
 
-bool near_colour(uint32_t rgb, uint32_t expected, int tolerance) {
-  for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((rgb >> shift) & 0xFF);
-    const int b = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - b) > tolerance) return false;
-  }
-  return true;
-}
 
 }  // namespace editor_test

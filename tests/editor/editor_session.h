@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "near_colour.h"
 #include "platform/text.h"
 
 namespace editor_test {
@@ -87,6 +88,6 @@ class StderrCapture {
 std::string scratch_path(const std::string& name);
 
 // Colour distance test for pixels that go through blending.
-bool near_colour(uint32_t rgb, uint32_t expected, int tolerance = 3);
+using test_support::near_colour;
 
 }  // namespace editor_test

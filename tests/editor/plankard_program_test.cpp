@@ -13,15 +13,6 @@ namespace {
 
 constexpr const char* kTitle = "Plankard v0.2";
 
-bool near_colour(std::optional<uint32_t> rgb, uint32_t expected, int tolerance = 3) {
-  if (!rgb) return false;
-  for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((*rgb >> shift) & 0xFF);
-    const int b = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - b) > tolerance) return false;
-  }
-  return true;
-}
 
 class PlankardProgram : public ::testing::Test {
  protected:

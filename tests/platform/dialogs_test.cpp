@@ -17,19 +17,42 @@ namespace {
 
 using namespace test_support;
 
-// Runs input on another thread once a window of that title shows (the toolkit
-// is inside a modal loop on this one); joined on destruction.
+// A window of that title other than `except` once it has the keyboard focus;
+// 0 when none had it within 5 s.
+uint32_t wait_for_focus(const std::string& title, uint32_t except = 0) {
+  uint32_t found = 0;
+  wait_until([&] {
+    const uint32_t focus = focused_window();
+    for (uint32_t w : find_windows(title))
+      if (w == focus && w != except) found = w;
+    return found != 0;
+  });
+  return found;
+}
+
+// A popup menu: a top-level window beside the form's.
+std::optional<uint32_t> shown_menu(uint32_t form_window) {
+  for (uint32_t w : top_level_windows())
+    if (w != form_window) return w;
+  return std::nullopt;
+}
+
+// The toolkit grabs the keyboard for a menu just after showing it, and no
+// client can see a grab without taking it.
+void let_the_menu_grab_the_keyboard() { pause_ms(100); }
+
+// Runs input(window) on another thread once a window of that title has the
+// keyboard (the toolkit is inside a modal loop on this one); joined on destruction.
 class WhenShown {
  public:
-  WhenShown(std::string title, std::function<void()> input)
+  WhenShown(std::string title, std::function<void(uint32_t)> input)
       : thread_([title = std::move(title), input = std::move(input)] {
-          if (find_window(title, milliseconds(5000)) == 0) return;
-          pause_ms(150);
-          input();
+          const uint32_t window = wait_for_focus(title);
+          if (window == 0) return;
+          input(window);
           // Should the input not have closed it, close it, so a failure cannot hang the test.
           for (int i = 0; i < 3; ++i) {
-            pause_ms(700);
-            if (find_windows(title).empty()) break;
+            if (wait_until([&] { return find_windows(title).empty(); }, milliseconds(700))) break;
             keys("Escape");
           }
         }) {}
@@ -52,8 +75,9 @@ TEST_F(DialogsTest, PopupCommandRunsAfterTheHandlerThatShowedIt) {
 
   Rect r = screen_rect("图片框2");
   move_pointer(r.x + 50, r.y + 60);
-  std::thread input([] {
-    pause_ms(400);
+  std::thread input([this] {
+    wait_until([this] { return shown_menu(form->window_handle()).has_value(); });
+    let_the_menu_grab_the_keyboard();
     keys("Down Down Return");  // the separator is skipped: the second entry
   });
   // Shown from inside a timer handler, as the editor's tick does.
@@ -75,12 +99,12 @@ TEST_F(DialogsTest, PopupShownBeforeTheToolkitHandledThePressStaysOpen) {
   Rect r = screen_rect("图片框2");
   move_pointer(r.x + 40, r.y + 40);
   press_button(3);
-  for (int i = 0; i < 200 && !(platform::GetAsyncKeyState(2) & 0x8000); ++i) pause_ms(5);
+  wait_until([] { return (platform::GetAsyncKeyState(2) & 0x8000) != 0; }, milliseconds(1000));
   ASSERT_TRUE(platform::GetAsyncKeyState(2) & 0x8000);
-  std::thread input([] {
-    pause_ms(300);
+  std::thread input([this] {
+    wait_until([this] { return shown_menu(form->window_handle()).has_value(); });
+    let_the_menu_grab_the_keyboard();
     release_button(3);
-    pause_ms(300);
     keys("Down Return");
   });
   menu->popup();
@@ -95,10 +119,11 @@ TEST_F(DialogsTest, PopupShowsAtTheCursorAndEscapeChoosesNothing) {
   move_pointer(200, 150);
   std::optional<Rect> shown;
   std::thread input([&] {
-    pause_ms(400);
     // The menu's window: the top level that appeared at the cursor + (3, 3).
-    for (uint32_t w : top_level_windows())
-      if (w != form->window_handle()) shown = window_rect(w);
+    std::optional<uint32_t> menu_window;
+    wait_until([&] { return (menu_window = shown_menu(form->window_handle())).has_value(); });
+    if (menu_window) shown = window_rect(*menu_window);
+    let_the_menu_grab_the_keyboard();
     keys("Escape");
   });
   menu->popup();
@@ -124,12 +149,12 @@ TEST_F(DialogsTest, MenuThatOutlivesItsWindowIsHarmless) {
 TEST_F(DialogsTest, InputBoxGivesTheEditedTextOnOkAndFalseOnCancel) {
   platform::Text result = "untouched";
   {
-    WhenShown typing("添加文字", [] { keys("End"); type_text("和ab"); keys("Return"); });
+    WhenShown typing("添加文字", [](uint32_t) { keys("End"); type_text("和ab"); keys("Return"); });
     EXPECT_TRUE(platform::input_box(GBK("请输入文字"), GBK("添加文字"), GBK("你好"), &result));
   }
   EXPECT_EQ(result, GBK("你好和ab"));
   {
-    WhenShown typing("添加文字", [] { type_text("zzz"); keys("Escape"); });
+    WhenShown typing("添加文字", [](uint32_t) { type_text("zzz"); keys("Escape"); });
     result = "untouched";
     EXPECT_FALSE(platform::input_box(GBK("请输入文字"), GBK("添加文字"), "", &result));
   }
@@ -147,7 +172,7 @@ TEST_F(DialogsTest, MessageBoxReturnsTheButtonPressed) {
       {0x01, "Escape", 2},  // OK/Cancel closed: Cancel
   };
   for (const Case& c : cases) {
-    WhenShown press("信息：", [&] { keys(c.keys); });
+    WhenShown press("信息：", [&](uint32_t) { keys(c.keys); });
     EXPECT_EQ(platform::message_box(GBK("保存成功!"), c.flags, GBK("信息：")), c.expected) << c.flags;
   }
 }
@@ -160,7 +185,7 @@ TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionAndOffersTheNameAgain) {
   dialog.set_filter(GBK("RZ布局文件(*.rzlay)|*.rzlay"));
   dialog.set_start_folder(platform::system_path(folder.path()));
   {
-    WhenShown typing("保存布局", [] { type_text("场景一"); keys("Return"); });
+    WhenShown typing("保存布局", [](uint32_t) { type_text("场景一"); keys("Return"); });
     ASSERT_TRUE(dialog.show_dialog());
   }
   EXPECT_EQ(dialog.file_name(), platform::system_path(folder.file("场景一.rzlay")));
@@ -168,11 +193,11 @@ TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionAndOffersTheNameAgain) {
   // The file now exists: the next save offers the same name and asks before replacing it.
   ASSERT_TRUE(platform::write_file(dialog.file_name(), "old"));
   {
-    WhenShown confirm("保存布局", [] {
+    WhenShown confirm("保存布局", [](uint32_t dialog) {
       keys("Return");  // accept the offered name
-      pause_ms(400);
+      wait_for_focus("保存布局", dialog);
       keys("Tab space");  // "No": keep the file
-      pause_ms(200);
+      wait_until([&] { return focused_window() == dialog; });
       keys("Escape");  // and leave the dialog
     });
     EXPECT_FALSE(dialog.show_dialog());
@@ -187,12 +212,12 @@ TEST_F(DialogsTest, SaveDialogRefusesAMissingFolder) {
   dialog.set_dialog_title(GBK("保存布局"));
   dialog.set_start_folder(platform::system_path(folder.path()));
   {
-    WhenShown typing("保存布局", [] {
+    WhenShown typing("保存布局", [](uint32_t dialog) {
       type_text("no/such/layout");
       keys("Return");
-      pause_ms(400);
+      wait_for_focus("保存布局", dialog);
       keys("Return");  // closes the "path does not exist" box; the dialog stays
-      pause_ms(300);
+      wait_until([&] { return focused_window() == dialog; });
       keys("Escape");
     });
     EXPECT_FALSE(dialog.show_dialog());
@@ -210,12 +235,12 @@ TEST_F(DialogsTest, OpenDialogAcceptsOnlyAnExistingFile) {
   dialog.set_start_folder(platform::system_path(folder.path()));
   {
     // A missing name is refused and the dialog stays; then the existing one is taken.
-    WhenShown typing("打开布局", [] {
+    WhenShown typing("打开布局", [](uint32_t dialog) {
       type_text("missing.rzlay");
       keys("Return");
-      pause_ms(400);
+      wait_for_focus("打开布局", dialog);
       keys("Return");  // closes the "not found" box
-      pause_ms(200);
+      wait_until([&] { return focused_window() == dialog; });
       keys("End");
       for (int i = 0; i < 20; ++i) keys("BackSpace");
       type_text("a.rzlay");

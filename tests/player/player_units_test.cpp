@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/files.h"
 #include "player/slider_units.h"
 
 namespace {
@@ -29,12 +30,13 @@ TEST(SliderUnits, TruncatesTowardZeroAndKeepsTheLow32Bits) {
   for (const auto& c : cases) EXPECT_EQ(slider_units(c.value), c.units) << c.value;
 }
 
+// The command line names one path to both programs.
 TEST(JoinArguments, JoinsWithOneBlankEach) {
-  EXPECT_EQ(join_arguments({}), "");
-  EXPECT_EQ(join_arguments({"tone.wav"}), "tone.wav");
-  EXPECT_EQ(join_arguments({"/tmp/my", "tone", "a.wav"}), "/tmp/my tone a.wav");
-  EXPECT_EQ(join_arguments({"/tmp/a b.wav"}), "/tmp/a b.wav");  // a quoted argument keeps its blank
-  EXPECT_EQ(join_arguments({"\xD2\xF4\xC0\xD6", "x.wav"}), "\xD2\xF4\xC0\xD6 x.wav");  // GBK kept
+  EXPECT_EQ(platform::join_arguments({}), "");
+  EXPECT_EQ(platform::join_arguments({"tone.wav"}), "tone.wav");
+  EXPECT_EQ(platform::join_arguments({"/tmp/my", "tone", "a.wav"}), "/tmp/my tone a.wav");
+  EXPECT_EQ(platform::join_arguments({"/tmp/a b.wav"}), "/tmp/a b.wav");  // a quoted argument keeps its blank
+  EXPECT_EQ(platform::join_arguments({"\xD2\xF4\xC0\xD6", "x.wav"}), "\xD2\xF4\xC0\xD6 x.wav");  // GBK kept
 }
 
 }  // namespace

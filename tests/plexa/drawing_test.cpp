@@ -38,7 +38,7 @@ TEST_P(BlendModes, MultiplyTheColourAndBlendOrAdd) {
   Spr_SetBlendMode_e(s, GetParam().mode);
   frame(kGrey, [&] { Spr_Render_e(s, 10, 10); });
   const Picture p = snapshot(e);
-  EXPECT_TRUE(near_color(p.at(13, 13), GetParam().expected)) << hex(p.at(13, 13));
+  EXPECT_TRUE(near_colour(p.at(13, 13), GetParam().expected, 2)) << hex(p.at(13, 13));
   EXPECT_EQ(p.at(9, 9), kGrey);
 }
 
@@ -52,7 +52,7 @@ TEST_F(Drawing, SpriteWithoutTextureIsARectangleOfItsColour) {
   frame(kGrey, [&] { Spr_RenderStretch_e(s, 4, 4, 20, 12); });
   const Picture p = snapshot(e);
   // 0x80 * (1 - 0x50 / 255)
-  EXPECT_TRUE(near_color(p.at(10, 8), 0xFF585858)) << hex(p.at(10, 8));
+  EXPECT_TRUE(near_colour(p.at(10, 8), 0xFF585858, 2)) << hex(p.at(10, 8));
   EXPECT_EQ(p.at(20, 8), kGrey);
   EXPECT_EQ(p.at(10, 12), kGrey);
 }
@@ -86,7 +86,7 @@ TEST_F(Drawing, BoxOutlineIsOnePixelInsideTheBox) {
 TEST_F(Drawing, DefaultBoxColourStandsOutOnGrey) {
   const CollHandle box = CCollision_e(e, 4, 4, 10, 10);
   frame(kGrey, [&] { CColl_Render_e(box, 0); });
-  EXPECT_FALSE(near_color(snapshot(e).at(4, 8), kGrey, 60));
+  EXPECT_FALSE(near_colour(snapshot(e).at(4, 8), kGrey, 60));
 }
 
 TEST_F(Drawing, SpriteIsDrawnAtThePointLessItsHotSpot) {
@@ -169,7 +169,7 @@ TEST_F(Drawing, ColourAddBlendAddsTheColourToTheTexels) {
   Spr_SetColor_e(s, 0xFF102030, -1);
   Spr_SetBlendMode_e(s, 3);  // colour add, alpha blending
   frame(kGrey, [&] { Spr_Render_e(s, 4, 4); });
-  EXPECT_TRUE(near_color(snapshot(e).at(6, 6), 0xFF506070)) << hex(snapshot(e).at(6, 6));
+  EXPECT_TRUE(near_colour(snapshot(e).at(6, 6), 0xFF506070, 2)) << hex(snapshot(e).at(6, 6));
 }
 
 TEST_F(Drawing, ScaledAndTransformedDraws) {

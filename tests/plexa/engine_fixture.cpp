@@ -129,12 +129,6 @@ Picture snapshot(EngineHandle e) {
   return picture;
 }
 
-bool near_color(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 std::string gbk(const std::string& utf8) {
   iconv_t cd = iconv_open("GB18030", "UTF-8");
   std::string out(utf8.size() * 2 + 4, '\0');

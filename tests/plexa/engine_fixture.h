@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "near_colour.h"
 #include "plexa/plexa.h"
 
 namespace plexa_test {
@@ -41,7 +42,7 @@ struct Picture {
 Picture snapshot(EngineHandle e);
 
 // Each channel within `tolerance` of the other colour (alpha ignored).
-bool near_color(uint32_t a, uint32_t b, int tolerance = 2);
+using test_support::near_colour;
 std::string hex(uint32_t color);
 
 // Starts the engine offscreen with a w x h surface; shuts it down at the end.

@@ -116,6 +116,7 @@ class HostWindow : public ::testing::Test {
 };
 
 TEST_F(HostWindow, ChildWindowShowsTheSurfaceAndTakesNoInput) {
+  XSelectInput(display_, host_, ButtonPressMask);
   start_engine(uint32_t(host_), 2048, 2048);
   const Window engine_window = System_GetState_h(e, PLEXA_WINDOW);
   ASSERT_NE(engine_window, 0u);
@@ -124,18 +125,37 @@ TEST_F(HostWindow, ChildWindowShowsTheSurfaceAndTakesNoInput) {
   ASSERT_TRUE(XQueryTree(display_, engine_window, &root, &parent, &children, &count));
   if (children) XFree(children);
   EXPECT_EQ(parent, host_);
-  XWindowAttributes attributes;
-  ASSERT_TRUE(XGetWindowAttributes(display_, engine_window, &attributes));
-  EXPECT_EQ(attributes.width, 2048);
-  // Nobody selects clicks, keys or motion on it: they go on to the host.
-  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
-                     PointerMotionMask;
-  EXPECT_EQ(attributes.all_event_masks & input, 0);
 
   frame(0xFF0000FF, 100);
   EXPECT_EQ(screen_pixel(kHostX + 10, kHostY + 10), 0x0000FFu);
   EXPECT_EQ(screen_pixel(kHostX + 110, kHostY + 30), 0xFF0000u);
   EXPECT_EQ(screen_pixel(kHostX + kHostW + 5, kHostY + 10), 0u);  // clipped by the host
+
+  // Once it has drawn and read its input, nobody selects clicks, keys or
+  // motion on its window and none is held back there: they go on to the host.
+  float x, y;
+  Input_GetMousePos_e(e, &x, &y);
+  Input_GetKeyState_e(0x01);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display_, engine_window, &attributes));
+  EXPECT_EQ(attributes.width, 2048);
+  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
+                     PointerMotionMask;
+  EXPECT_EQ(attributes.all_event_masks & input, 0);
+  EXPECT_EQ(attributes.do_not_propagate_mask & input, 0);
+
+  // A click on the surface reaches the host, from the engine's window.
+  move_pointer(kHostX + 50, kHostY + 50);
+  button(1, true);
+  button(1, false);
+  XEvent event{};
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (!XCheckWindowEvent(display_, host_, ButtonPressMask, &event) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(event.type, ButtonPress);
+  EXPECT_EQ(event.xbutton.subwindow, engine_window);
 }
 
 // An unchanged frame is not shown again; a changed one shows what changed.
@@ -281,7 +301,7 @@ TEST_F(HostWindow, DrawingGoesOnQuietlyWhenTheHostGoesAway) {
   float x, y;
   Input_GetMousePos_e(e, &x, &y);
   Input_GetKeyState_e(0x25);
-  SUCCEED();
+  EXPECT_EQ(System_GetState_h(e, PLEXA_WINDOW), 0u) << "the engine has let go of its window";
 }
 
 TEST_F(HostWindow, WithoutParentATopLevelWindowTitledByTheState) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/layout_file.h"
-#include "editor/layout_text.h"
+#include "editor/layout_parse.h"
 #include "platform/text.h"
 #include "read_only_folder.h"
 #include "test_support.h"
@@ -24,24 +24,27 @@ namespace {
 
 constexpr const char* kDefaultKey = "qx_vault_mrk_zp";
 constexpr uint32_t kBackgroundRgb = 0x208040;  // background_640x480.png
+constexpr uint32_t kCanvasGrey = 0x808080;     // the canvas without a background
 
 struct Record {
   std::string image_path, text;
   int32_t x, y, width, height;
 };
 
-// The records of a layout file, decrypted with the default key text.
+// The records of a layout file, decrypted with the default key text: the
+// header (its path and canvas size), then the items.
 std::vector<Record> file_records(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string plain = layout::decrypt_layout_file(bytes, kDefaultKey);
+  const layout::LayoutRecords parsed = layout::parse_layout_text(plain);
   std::vector<Record> records;
-  for (std::string_view piece : layout::split_text(plain, layout::RECORD_TERMINATOR)) {
-    auto f = layout::record_fields(piece);
-    if (!f) continue;
-    records.push_back({std::string((*f)[0]), std::string((*f)[1]), layout::text_to_integer((*f)[2]),
-                       layout::text_to_integer((*f)[3]), layout::text_to_integer((*f)[4]),
-                       layout::text_to_integer((*f)[5])});
+  if (parsed.header) {
+    records.push_back({std::string(parsed.header->image_path), "", 0, 0, parsed.header->width,
+                       parsed.header->height});
+  }
+  for (const layout::LayoutRecord& r : parsed.items) {
+    records.push_back({std::string(r.image_path), std::string(r.text), r.x, r.y, r.width, r.height});
   }
   return records;
 }
@@ -79,7 +82,11 @@ class Editor {
     if (!child_) return;
     window_ = find_window("Plankard v0.2");
     if (auto rect = window_ ? window_rect(window_) : std::nullopt) client_ = *rect;
-    pause_ms(300);  // the engine's first frames
+    // The engine's first frame: the background, or the canvas grey without one.
+    wait_until([this] {
+      const uint32_t pixel = canvas_pixel(600, 400);
+      return pixel == kBackgroundRgb || pixel == kCanvasGrey;
+    });
   }
   bool started() const { return child_ && window_ != 0; }
 
@@ -116,17 +123,45 @@ class Editor {
       pause_ms(120);
       release_button(3);
       if (!child_->wait_for_line("popup menu [背景菜单]", milliseconds(2000))) continue;
-      pause_ms(500);
+      wait_until([this] { return menu_shown(); }, milliseconds(2000));
+      // The toolkit grabs the keyboard for the menu just after showing it, and
+      // no client can see a grab without taking it.
+      pause_ms(100);
       std::string presses;
       for (int i = 0; i < entry_number; ++i) presses += "Down ";
       keys(presses + "Return");
       if (child_->wait_for_line("file dialog [" + dialog_title + "]", milliseconds(3000)) &&
-          find_window(dialog_title, milliseconds(5000))) {
-        pause_ms(300);
+          (dialog_ = wait_for_focus(dialog_title))) {
+        dialog_title_ = dialog_title;
         return true;
       }
       keys("Escape");
-      pause_ms(500);
+      wait_until([&] { return !menu_shown() && find_windows(dialog_title).empty(); });
+    }
+    return false;
+  }
+
+  // A window of that title, other than `except`, once it has the keyboard
+  // focus; 0 when none had it within 5 s.
+  uint32_t wait_for_focus(const std::string& title, uint32_t except = 0) {
+    uint32_t found = 0;
+    wait_until([&] {
+      const uint32_t focus = focused_window();
+      for (uint32_t w : find_windows(title))
+        if (w == focus && w != except) found = w;
+      return found != 0;
+    });
+    return found;
+  }
+
+  // A popup menu at the cursor: a window beside the editor's that covers the
+  // point just below and right of where the right button was pressed.
+  bool menu_shown() const {
+    const int x = screen_x(600) + 4, y = screen_y(400) + 4;
+    for (uint32_t w : top_level_windows()) {
+      if (w == window_) continue;
+      auto r = window_rect(w);
+      if (r && x >= r->x && x < r->x + r->width && y >= r->y && y < r->y + r->height) return true;
     }
     return false;
   }
@@ -147,24 +182,31 @@ class Editor {
   void open(const std::string& name) {
     ASSERT_TRUE(choose_from_background_menu(2, "打开布局文件"));
     answer_dialog(name);
-    pause_ms(500);
+    ASSERT_TRUE(wait_until([this] { return find_windows(dialog_title_).empty(); }));
+  }
+  // Leaves the dialog without a choice.
+  void cancel_dialog() {
+    keys("Escape");
+    ASSERT_TRUE(wait_until([this] { return find_windows(dialog_title_).empty(); }));
   }
 
   // The dialog asks before replacing a file: Yes, its default button.
   bool confirm_replace() {
     if (!child_->wait_for_line("file dialog box [保存布局文件]", milliseconds(5000))) return false;
-    pause_ms(400);
+    if (!wait_for_focus("保存布局文件", dialog_)) return false;
     keys("Return");
     return true;
   }
 
-  // The next message box line, closed with Return.
+  // The next message box line, closed with Return once the box has the keyboard.
   std::string message_box() {
     auto line = child_->wait_for_line("message box [", milliseconds(5000));
     if (!line) return "(no message box)";
-    pause_ms(300);
+    const size_t open = line->find("message box [") + 13;
+    const std::string caption = line->substr(open, line->find(']', open) - open);
+    const uint32_t box = wait_for_focus(caption);
     keys("Return");
-    pause_ms(200);
+    wait_until([&] { return !window_viewable(box); });
     return line->substr(line->find("message box ["));
   }
 
@@ -173,6 +215,8 @@ class Editor {
   std::unique_ptr<ChildProcess> child_;
   uint32_t window_ = 0;
   Rect client_;
+  uint32_t dialog_ = 0;  // the file dialog last shown, and its title
+  std::string dialog_title_;
 };
 
 }  // namespace
@@ -208,15 +252,14 @@ TEST(LayoutEndToEnd, SaveThroughTheMenuThenOpenInAFreshEditor) {
   fresh.open("saved.rzlay");
   // The background and the text box are back on the canvas: the box's backing
   // darkens the background under it.
-  EXPECT_EQ(fresh.canvas_pixel(400, 300), kBackgroundRgb);
+  EXPECT_TRUE(wait_until([&] { return fresh.canvas_pixel(400, 300) == kBackgroundRgb; }));
   const uint32_t in_box = fresh.canvas_pixel(inside_x, inside_y);
   EXPECT_NE(in_box, kBackgroundRgb);
   EXPECT_LT((in_box >> 8) & 0xFF, 0x80) << std::hex << in_box;
 
   // A cancelled open changes nothing; saving again writes the same layout.
   ASSERT_TRUE(fresh.choose_from_background_menu(2, "打开布局文件"));
-  keys("Escape");
-  pause_ms(500);
+  fresh.cancel_dialog();
   fresh.save_as("again");
   EXPECT_EQ(fresh.message_box(), "message box [成功] 保存成功!");
   EXPECT_EQ(file_bytes(folder.layouts() + "/again.rzlay"),

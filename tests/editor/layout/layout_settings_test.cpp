@@ -23,7 +23,7 @@ struct IniCase {
 };
 
 void write_settings(const char* content) {
-  const std::string path = platform::native_path(layout::settings_file());
+  const std::string path = platform::native_path(platform::settings_file());
   std::remove(path.c_str());
   if (content) std::ofstream(path, std::ios::binary) << content;
 }
@@ -31,7 +31,7 @@ void write_settings(const char* content) {
 }  // namespace
 
 TEST(LayoutSettings, KeyTextAndStartFolderFromSystemIni) {
-  ASSERT_EQ(layout::settings_file(), platform::program_folder() + "/System.ini");
+  ASSERT_EQ(platform::settings_file(), platform::program_folder() + "/System.ini");
   const std::vector<IniCase> cases = {
       {"no file", nullptr, "qx_vault_mrk_zp", ""},
       {"no section Main", "[Other]\n布局密钥=abc\n项目位置=/tmp\n", "qx_vault_mrk_zp", ""},
@@ -53,5 +53,5 @@ TEST(LayoutSettings, KeyTextAndStartFolderFromSystemIni) {
   write_settings(nullptr);
   layout_key_text();
   layout::dialog_start_folder();
-  EXPECT_FALSE(platform::file_exists(layout::settings_file()));
+  EXPECT_FALSE(platform::file_exists(platform::settings_file()));
 }

@@ -1,57 +1,42 @@
-// Arbitrary bytes as a layout file: decrypted with the key text of the
-// settings, split into records and loaded as background and items on the real
-// engine (offscreen) and the editor window (Qt's offscreen platform). The same
-// bytes are also loaded as a plain layout text, which reaches the record rules
-// without having to get through the cipher first.
+// Arbitrary bytes as a layout file: decrypted with the default key text and
+// read into records. The same bytes are also read as a plain layout text,
+// which reaches the record rules without having to get through the cipher
+// first. What opening then builds from the records is the editor's.
 #include <stdint.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "editor/layout_file.h"
-#include "editor/layout_records.h"
-#include "editor/layout_settings.h"
-#include "editor/layout_text.h"
-#include "editor/model.h"
-#include "editor/program.h"
-#include "editor/window.h"
-#include "platform/runtime.h"
+#include "editor/layout_parse.h"
 
 namespace {
-platform::Text key_text;
+
+// The seeds are layout files of the default key text.
+const platform::Text kKeyText = "qx_vault_mrk_zp";
+
+bool inside(std::string_view part, std::string_view whole) {
+  return part.empty() ||
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("PLEXA_OFFSCREEN", "1", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  platform::runtime_start(*argc, *argv);
-  init_editor_program();
-  if (!load_editor_window()) abort();
-  open_editor_window();
-  // libFuzzer ends with exit(): the window and its menus must go before the toolkit.
-  std::atexit([] { unload_editor_window(); });
-  key_text = layout_key_text();
-  // The toolkit and the engine set up fonts and caches on first use: do that
-  // now, so that what they keep is not taken for a leak of the first input.
-  std::string warm_up;
-  layout::append_layout_record(warm_up, {"", "", 0, 0, 800, 600});
-  layout::append_layout_record(warm_up, {"", "text", 1, 2, 3, 4});
-  layout::load_layout_text(warm_up);
-  layout::remove_all_items();
-  // Relative image paths in the records name nothing.
-  char folder[] = "/tmp/fuzz_layout_XXXXXX";
-  if (mkdtemp(folder) && chdir(folder) == 0) rmdir(folder);
-  return 0;
+// Every field lies inside the text, and a record takes at least its five
+// separators and its terminator (the last one may lack the terminator).
+void read_records(std::string_view plain) {
+  const layout::LayoutRecords records = layout::parse_layout_text(plain);
+  if (records.header && !inside(records.header->image_path, plain)) std::abort();
+  for (const layout::LayoutRecord& item : records.items) {
+    if (!inside(item.image_path, plain) || !inside(item.text, plain)) std::abort();
+  }
+  if (records.items.size() * 12 > plain.size() + 2) std::abort();
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  layout::remove_all_items();
-  layout::load_layout_text(layout::decrypt_layout_file(bytes, key_text));
-  layout::remove_all_items();
-  layout::load_layout_text(layout::text_before_zero(bytes));
+  read_records(layout::decrypt_layout_file(bytes, kKeyText));
+  read_records(layout::text_before_zero(bytes));
   return 0;
 }
