@@ -267,7 +267,7 @@ TEST_F(DialogsTest, DialogListsAFolderWithoutOpeningItsFiles) {
   dialog.set_start_folder(platform::system_path(folder.path()));
   dialog.set_file_name(platform::system_path(folder.file("data")));  // offered again, as after a choice
   {
-    WhenShown typing("打开布局", [] {
+    WhenShown typing("打开布局", [](uint32_t) {
       keys("End");
       for (int i = 0; i < 6; ++i) keys("BackSpace");
       type_text("pipe");
