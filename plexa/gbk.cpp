@@ -1,7 +1,5 @@
 #include "gbk.h"
 
-#include "platform/text.h"
-
 #include <iconv.h>
 
 #include <algorithm>
@@ -26,12 +24,67 @@ iconv_t gbk_to_utf32() {
 
 }  // namespace
 
+namespace {
+
+// One GB18030 -> UTF-8 converter per thread, closed with the thread.
+class ToUtf8 {
+ public:
+  ToUtf8() : cd_(iconv_open("UTF-8", "GB18030")) {}
+  ~ToUtf8() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  ToUtf8(const ToUtf8&) = delete;
+  ToUtf8& operator=(const ToUtf8&) = delete;
+
+  // A byte that starts no valid sequence is skipped; a sequence cut off at the
+  // end is dropped.
+  std::string convert(const char* input, size_t length) {
+    std::string out;
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.resize(length * 2 + 16);
+    char* in = const_cast<char*>(input);
+    size_t in_left = length, used = 0;
+    while (in_left > 0) {
+      char* o = out.data() + used;
+      size_t out_left = out.size() - used;
+      const size_t rc = iconv(cd_, &in, &in_left, &o, &out_left);
+      used = out.size() - out_left;
+      if (rc != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+      } else if (errno == EILSEQ) {
+        ++in;
+        --in_left;
+      } else {
+        break;
+      }
+    }
+    out.resize(used);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
 std::string utf8_from_gbk(const char* gbk) {
-  return gbk ? platform::utf8_from_gbk(gbk) : std::string();
+  if (!gbk) return std::string();
+  const size_t length = std::strlen(gbk);
+  if (std::all_of(gbk, gbk + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(gbk, length);
+  thread_local ToUtf8 converter;
+  return converter.convert(gbk, length);
 }
 
+// The system's code writes Windows separators; after the conversion a
+// backslash can no longer be the trail byte of a GBK character.
 std::string native_path(const char* gbk_path) {
-  return gbk_path ? platform::native_path(gbk_path) : std::string();
+  std::string path = utf8_from_gbk(gbk_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
 }
 
 namespace {
