@@ -11,19 +11,23 @@ namespace {
 
 bool hit(CColl& box) { return box.TestPoint(mouse_pos.x, mouse_pos.y); }
 
-// Writes pane 1 only when its text changes, so a still pointer costs the
-// toolkit nothing and the tick allocates nothing.
+// Formats and writes pane 1 only when the position or the window changed, so a
+// still pointer costs the toolkit nothing and the tick allocates nothing.
 void show_mouse_position() {
   static platform::Text shown;
-  static int shown_on = -1;  // window generation the pane was written on
+  static int shown_on = -1;   // window generation the pane was written on
+  static PointF shown_for{};  // the position `shown` was formatted from
+  if (!editor_window) return;
+  const int generation = editor_window_generation();
+  if (shown_on == generation && shown_for.x == mouse_pos.x && shown_for.y == mouse_pos.y) return;
+  shown_for = mouse_pos;
   char buffer[128];
   const int n = std::snprintf(buffer, sizeof buffer, "%0.f,%0.f",
                               static_cast<double>(mouse_pos.x), static_cast<double>(mouse_pos.y));
   const char* text = (n < 0 || static_cast<size_t>(n) >= sizeof buffer) ? "" : buffer;
-  if (!editor_window) return;
-  if (shown_on == editor_window_generation() && shown == text) return;
+  if (shown_on == generation && shown == text) return;
   shown = text;
-  shown_on = editor_window_generation();
+  shown_on = generation;
   status_bar().set_pane_text(1, shown);
 }
 

@@ -172,6 +172,47 @@ TEST_F(WinApiTest, EachTimerEventAsksThePointerAfresh) {
   EXPECT_EQ(after_menu.y, r.y + 30);
 }
 
+// The tick's question, the window under a still pointer, answered afresh in
+// each timer event while windows come and go under it.
+TEST_F(WinApiTest, TheWindowUnderAStillPointerIsAskedEachTick) {
+  const Rect r = screen_rect("图片框2");
+  move_pointer(r.x + 40, r.y + 40);
+  platform::HWND under = 0;
+  int ticks_seen = 0;
+  on_tick = [&] {
+    platform::POINT cursor{};
+    if (!platform::GetCursorPos(&cursor)) return;
+    under = platform::WindowFromPoint(cursor);
+    ++ticks_seen;
+  };
+  auto after_two_ticks = [&] {
+    const int from = ticks_seen;
+    EXPECT_TRUE(pump_until([&] { return ticks_seen >= from + 2; }));
+    return under;
+  };
+  const platform::HWND box = control("图片框2").window_handle();
+  EXPECT_EQ(after_two_ticks(), box);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  Window surface = XCreateSimpleWindow(other, box, 0, 0, 200, 200, 0, 0, 0);
+  XMapWindow(other, surface);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), surface);
+  Window inner = XCreateSimpleWindow(other, surface, 30, 30, 20, 20, 0, 0, 0);
+  XMapWindow(other, inner);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), inner);
+  XMoveWindow(other, inner, 100, 100);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), surface);
+  XUnmapWindow(other, surface);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), box);
+  on_tick = nullptr;
+  XDestroyWindow(other, surface);
+  XCloseDisplay(other);
+}
+
 TEST_F(WinApiTest, ActiveWindowIsTheShownMainWindow) {
   ASSERT_TRUE(pump_until([this] { return platform::GetActiveWindow() == form->window_handle(); }));
 }
