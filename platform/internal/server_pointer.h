@@ -2,9 +2,8 @@
 // Windows stand-ins. Every call asks the server, except that the calls made
 // within one timer event share one pointer answer: the editor's tick reads the
 // cursor, the window under it and both buttons, and one round trip serves them
-// all; when the last timer event read the pointer, the next one sends the
-// question as it begins. Nothing is kept from one timer event to the next, nor
-// past a popup menu shown from one.
+// all. Nothing is kept from one timer event to the next, nor past a popup menu
+// shown from one.
 #pragma once
 
 #include <X11/Xlib.h>
