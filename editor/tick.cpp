@@ -1,31 +1,33 @@
 #include "editor/tick.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "editor/mouse_editing.h"
 #include "editor/window.h"
-#include "platform/activity.h"
 #include "platform/winapi.h"
 
 namespace {
 
 bool hit(CColl& box) { return box.TestPoint(mouse_pos.x, mouse_pos.y); }
 
-// Writes pane 1 only when its text changes, so a still pointer costs the
-// toolkit nothing and the tick allocates nothing.
+// Formats and writes pane 1 only when the position or the window changed, so a
+// still pointer costs the toolkit nothing and the tick allocates nothing.
 void show_mouse_position() {
   static platform::Text shown;
-  static int shown_on = -1;  // window generation the pane was written on
+  static int shown_on = -1;   // window generation the pane was written on
+  static PointF shown_for{};  // the position `shown` was formatted from
+  if (!editor_window) return;
+  const int generation = editor_window_generation();
+  if (shown_on == generation && shown_for.x == mouse_pos.x && shown_for.y == mouse_pos.y) return;
+  shown_for = mouse_pos;
   char buffer[128];
   const int n = std::snprintf(buffer, sizeof buffer, "%0.f,%0.f",
                               static_cast<double>(mouse_pos.x), static_cast<double>(mouse_pos.y));
   const char* text = (n < 0 || static_cast<size_t>(n) >= sizeof buffer) ? "" : buffer;
-  if (!editor_window) return;
-  if (shown_on == editor_window_generation() && shown == text) return;
+  if (shown_on == generation && shown == text) return;
   shown = text;
-  shown_on = editor_window_generation();
+  shown_on = generation;
   status_bar().set_pane_text(1, shown);
 }
 
@@ -97,10 +99,6 @@ void draw_items() {
   }
 }
 
-namespace {
-bool items_nudged = false;  // by the arrow keys, in this tick
-}  // namespace
-
 void run_hover_loop() {
   for (int32_t i = static_cast<int32_t>(items.size()); i >= 1; --i) {
     LayoutItem& item = items[static_cast<size_t>(i) - 1];
@@ -115,7 +113,6 @@ void run_hover_loop() {
                            engine->Input_GetKeyState(VK_UP) != 0 ||
                            engine->Input_GetKeyState(VK_DOWN) != 0;
     if (any_arrow) {
-      items_nudged = true;
       // Asked again, one key at a time: opposite keys cancel.
       if (engine->Input_GetKeyState(VK_RIGHT) != 0) item.rect.x += 1;
       if (engine->Input_GetKeyState(VK_LEFT) != 0) item.rect.x -= 1;
@@ -137,47 +134,17 @@ void run_hover_loop() {
 }
 
 namespace {
-
 uint64_t ticks_done = 0;
-uint64_t full_ticks_done = 0;
-
-// What a tick may change with the pointer and the keys as they are.
-struct TickState {
-  int32_t selected, context, left_down, right_down, grab;
-  size_t item_count;
-  bool operator==(const TickState&) const = default;
-};
-
-TickState tick_state() {
-  return {selected_index, context_index, left_was_down, right_was_down, grab_taken, items.size()};
-}
-
-// A tick that changed nothing, with nothing happening since it began, would
-// make the same calls and draw the same frame as the one before: such ticks
-// are skipped, which is most of an idle editor's time. The pointer, the window
-// under it and the keys are what the platform's activity count watches. One
-// tick in every half second runs whatever the count says, for what no event
-// tells (another program's warp of the pointer, an exposure of the canvas only
-// the engine hears of).
-constexpr auto kLongestSkip = std::chrono::milliseconds(500);
-
-struct Stillness {
-  int settled_ticks = 0;  // full ticks in a row that changed nothing, at the same count
-  uint64_t activity = 0;  // the count they began at
-  std::chrono::steady_clock::time_point ran_at;
-} still;
-
-bool tick_would_repeat(uint64_t activity, std::chrono::steady_clock::time_point now) {
-  // Two in a row: the engine's connection hears of input apart from the platform's.
-  return still.settled_ticks >= 2 && activity == still.activity && now - still.ran_at < kLongestSkip;
-}
-
 }  // namespace
 
 uint64_t completed_ticks() { return ticks_done; }
-uint64_t full_ticks() { return full_ticks_done; }
 
-void run_tick() {
+void on_tick() {
+  // A popup menu shown from inside a tick runs a nested event loop in which the
+  // timer keeps firing: one tick at a time.
+  static bool running = false;
+  if (running) return;
+  running = true;
   update_hover();
   engine->Gfx_BeginScene();
   engine->Gfx_Clear(0xFF808080);
@@ -186,27 +153,6 @@ void run_tick() {
   draw_items();
   run_hover_loop();
   engine->Gfx_EndScene();
-  ++full_ticks_done;
-}
-
-void on_tick() {
-  // A popup menu shown from inside a tick runs a nested event loop in which the
-  // timer keeps firing: one tick at a time.
-  static bool running = false;
-  if (running) return;
-  running = true;
-  const uint64_t activity = platform::activity_count();
-  const auto now = std::chrono::steady_clock::now();
-  if (!tick_would_repeat(activity, now)) {
-    const TickState before = tick_state();
-    items_nudged = false;
-    run_tick();
-    const bool settled =
-        !items_nudged && tick_state() == before && platform::activity_count() == activity;
-    still.settled_ticks = !settled ? 0 : activity == still.activity ? still.settled_ticks + 1 : 1;
-    still.activity = activity;
-    still.ran_at = now;
-  }
   ++ticks_done;
   running = false;
 }

@@ -5,16 +5,9 @@
 
 #include "editor/model.h"
 
-// The timer's tick: run_tick(), unless nothing has happened since ticks that
-// changed nothing.
 void on_tick();
-// Hover, mouse editing, the canvas drawn, the hover loop.
-void run_tick();
-// Ticks run to their end since the program started (for waiting on the
-// editor), the skipped ones included: they would have done nothing.
+// Ticks run to their end since the program started (for waiting on the editor).
 uint64_t completed_ticks();
-// Ticks that ran run_tick().
-uint64_t full_ticks();
 int32_t update_hover();
 int32_t on_engine_frame();
 

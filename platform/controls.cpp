@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/internal/activity_filter.h"
 #include "platform/internal/controls.h"
 #include "platform/internal/qt_text.h"
+#include "platform/internal/server_pointer.h"
 
 namespace platform::internal {
 namespace {
@@ -56,9 +56,11 @@ class TimerControl : public ControlBase {
  public:
   TimerControl(QWidget* window, int32_t interval_ms, Handler on_tick) : timer_(new QTimer(window)) {
     timer_->setTimerType(Qt::PreciseTimer);
-    internal::count_not_as_activity(timer_);
     QObject::connect(timer_, &QTimer::timeout, timer_, [on_tick] {
-      if (on_tick) on_tick();
+      if (!on_tick) return;
+      internal::timer_event_begins();
+      on_tick();
+      internal::timer_event_ends();
     });
     set_interval(interval_ms);
   }

@@ -12,6 +12,7 @@
 #include "platform/internal/controls.h"
 #include "platform/internal/qt_text.h"
 #include "platform/internal/runtime_state.h"
+#include "platform/internal/server_pointer.h"
 
 namespace platform {
 namespace {
@@ -50,6 +51,8 @@ class PopupMenuImpl : public PopupMenu {
     // outside it and close the menu at once. Let the window have it first.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QAction* chosen = menu_->exec(QCursor::pos() + QPoint(3, 3));
+    // The menu's loop may have taken any time: the caller asks the pointer again.
+    internal::forget_pointer_answer();
     if (!chosen) return;
     for (auto& [name, entry] : entries_) {
       if (entry.action != chosen || !entry.command) continue;

@@ -3,105 +3,112 @@
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <array>
-
-#include "platform/x11_ahead.h"
+#include <cstdlib>
 
 namespace platform::internal {
 namespace {
 
-using x11::AskedAhead;
-using x11::Clock;
+int g_timer_events = 0;  // running, nested ones included
+bool g_shared = false;   // g_answer was asked within the running timer event
+PointerAnswer g_answer;
 
-// This connection is used for nothing but these questions, so every event it
-// reads says that an answer may have changed: raw pointer and key events, and
-// the structure events of the root's children and of the windows a walk went
-// through. (Keys change none of the answers here, but the count also tells the
-// program's tick that input came; see platform/activity.h.)
-class RawPointerEvents {
- public:
-  // Reads the events that have come; false when the server sends no raw events
-  // and replies asked ahead cannot be trusted.
-  bool read(Display* dpy) {
-    if (!selected_) {
-      selected_ = true;
-      available_ = x11::select_raw_input(dpy, true);
-      if (available_) XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
-    }
-    if (!available_) return false;
-    // The calls of one moment (a tick asks four or five questions) read once.
-    const Clock::time_point now = Clock::now();
-    if (now - read_at_ < x11::kSameMoment) return true;
-    read_at_ = now;
-    while (XPending(dpy)) {
-      XEvent event;
-      XNextEvent(dpy, &event);
-      ++count_;
-    }
-    return true;
+// The walk down to the deepest window at a point is one round trip per window.
+// The windows of the last walk are asked about again together with the pointer,
+// at the point of that walk: when the next walk starts at the same point and
+// goes down the same windows (a still pointer over the engine's window), its
+// answers are already there. Only which windows to ask is remembered; every
+// answer comes with the shared pointer answer of this timer event.
+constexpr size_t kWalkAhead = 8;
+struct WalkAhead {
+  // The last walk, from its start down, and its point on the root window.
+  std::array<Window, kWalkAhead> windows{};
+  size_t count = 0;
+  int x = 0, y = 0;
+  // Asked with g_answer: the child of each of those windows at the point, for
+  // the first `answered` of them (0 when there are none).
+  std::array<Window, kWalkAhead> children{};
+  size_t answered = 0;
+} g_walk;
+
+PointerAnswer ask_pointer(Display* dpy) {
+  xcb_connection_t* c = XGetXCBConnection(dpy);
+  const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(dpy));
+  const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(c, root);
+  // Only an answer shared within a timer event serves a later walk.
+  const size_t count = g_timer_events > 0 ? g_walk.count : 0;
+  std::array<xcb_translate_coordinates_cookie_t, kWalkAhead> walk{};
+  for (size_t i = 0; i < count; ++i)
+    walk[i] = xcb_translate_coordinates(c, root, static_cast<xcb_window_t>(g_walk.windows[i]),
+                                        static_cast<int16_t>(g_walk.x), static_cast<int16_t>(g_walk.y));
+  PointerAnswer answer;
+  if (xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, pointer, nullptr)) {
+    answer.valid = reply->same_screen != 0;
+    answer.x = reply->root_x;
+    answer.y = reply->root_y;
+    answer.top = reply->child;
+    answer.mask = reply->mask;
+    std::free(reply);
   }
-  uint64_t count() const { return count_; }
-
- private:
-  bool selected_ = false;
-  bool available_ = false;
-  uint64_t count_ = 0;
-  Clock::time_point read_at_;
-};
-
-RawPointerEvents& raw_events() {
-  static RawPointerEvents instance;
-  return instance;
+  g_walk.answered = 0;
+  bool good = true;
+  for (size_t i = 0; i < count; ++i) {
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(c, walk[i], nullptr);
+    good = good && reply && reply->same_screen;
+    if (good) {
+      g_walk.children[i] = reply->child;
+      g_walk.answered = i + 1;
+    }
+    std::free(reply);
+  }
+  return answer;
 }
 
 }  // namespace
 
-AnswerEpoch answer_epoch(Display* dpy) {
-  const bool watched = raw_events().read(dpy);
-  return {watched, raw_events().count()};
+PointerAnswer pointer_on_root(Display* dpy) {
+  if (g_timer_events > 0 && g_shared) return g_answer;
+  g_answer = ask_pointer(dpy);
+  g_shared = g_timer_events > 0;
+  return g_answer;
 }
 
-PointerAnswer pointer_on_root(Display* dpy) {
-  static AskedAhead<x11::PointerReply> pointer;
-  const bool watched = raw_events().read(dpy);
-  const Window root = DefaultRootWindow(dpy);
-  const x11::PointerReply& reply = pointer.get(
-      XGetXCBConnection(dpy), watched, raw_events().count(),
-      [root](xcb_connection_t* c) { return x11::ask_pointer(c, root); }, x11::take_pointer);
-  return {reply.same_screen, reply.root_x, reply.root_y, reply.child, reply.mask};
+void timer_event_begins() {
+  ++g_timer_events;
+  g_shared = false;
 }
+
+void timer_event_ends() {
+  --g_timer_events;
+  g_shared = false;
+}
+
+void forget_pointer_answer() { g_shared = false; }
 
 Window deepest_window_at(Display* dpy, Window from, int x, int y) {
-  constexpr int kMaxDepth = 64;
-  // The windows of the last walk, which already send their structure events here.
-  static std::array<Window, kMaxDepth + 1> watching{};
-  static int watching_count = 0;
-  const bool watched = raw_events().read(dpy);
   const Window root = DefaultRootWindow(dpy);
-
-  std::array<Window, kMaxDepth + 1> path{};
-  int length = 0;
+  // The answers asked with this timer event's pointer answer, when this walk
+  // is the last one again.
+  const bool ahead = g_timer_events > 0 && g_shared && x == g_walk.x && y == g_walk.y;
+  const size_t answered = ahead ? g_walk.answered : 0;
+  WalkAhead next;
+  next.x = x;
+  next.y = y;
   Window current = from;
-  for (int depth = 0;; ++depth) {
-    path[static_cast<size_t>(length++)] = current;
-    // Selected before the window is asked about: a change after its answer sends an event.
-    if (watched && current != root &&
-        std::find(watching.begin(), watching.begin() + watching_count, current) ==
-            watching.begin() + watching_count)
-      XSelectInput(dpy, current, StructureNotifyMask | SubstructureNotifyMask);
-    if (depth == kMaxDepth) break;
+  // Down through the mapped child that holds the point, as deep as it goes.
+  for (size_t depth = 0; depth < 64; ++depth) {
+    if (depth < kWalkAhead) next.windows[next.count++] = current;
     Window child = 0;
-    int wx = 0, wy = 0;
-    if (!XTranslateCoordinates(dpy, root, current, x, y, &wx, &wy, &child)) return 0;
+    if (depth < answered && g_walk.windows[depth] == current) {
+      child = g_walk.children[depth];
+    } else {
+      int wx = 0, wy = 0;
+      if (!XTranslateCoordinates(dpy, root, current, x, y, &wx, &wy, &child)) return 0;
+    }
     if (child == 0) break;
     current = child;
   }
-  if (watched) {
-    XFlush(dpy);
-    watching = path;
-    watching_count = length;
-  }
+  g_walk = next;
   return current;
 }
 

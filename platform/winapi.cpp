@@ -21,7 +21,6 @@
 
 #include "platform/forms.h"
 #include "platform/internal/server_pointer.h"
-#include "platform/x11_ahead.h"
 #include "platform/internal/x11_display.h"
 
 extern char** environ;
@@ -180,27 +179,7 @@ HWND window_at(Display* dpy, POINT point) {
 
 HWND WindowFromPoint(POINT point) {
   Display* dpy = x_display();
-  if (!dpy) return 0;
-  // The same point while no event has come: the same window, without asking the
-  // toolkit's geometry or the server again.
-  static struct {
-    bool kept = false;
-    POINT point{};
-    uint64_t events = 0;
-    x11::Clock::time_point at;
-    HWND window = 0;
-  } last;
-  const internal::AnswerEpoch epoch = internal::answer_epoch(dpy);
-  const x11::Clock::time_point now = x11::Clock::now();
-  if (epoch.watched && last.kept && last.point.x == point.x && last.point.y == point.y &&
-      last.events == epoch.events && now - last.at < x11::kRefresh)
-    return last.window;
-  last.kept = epoch.watched;
-  last.point = point;
-  last.events = epoch.events;
-  last.at = now;
-  last.window = window_at(dpy, point);
-  return last.window;
+  return dpy ? window_at(dpy, point) : 0;
 }
 
 int16_t GetAsyncKeyState(int32_t virtual_key) {

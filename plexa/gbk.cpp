@@ -1,12 +1,11 @@
 #include "gbk.h"
 
-#include "platform/text.h"
-
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace plexa {
@@ -26,12 +25,91 @@ iconv_t gbk_to_utf32() {
 
 }  // namespace
 
-std::string utf8_from_gbk(const char* gbk) {
-  return gbk ? platform::utf8_from_gbk(gbk) : std::string();
+namespace {
+
+// One converter per direction and thread, closed with the thread.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // A byte that starts no valid sequence is skipped; a sequence cut off at the
+  // end is dropped. *exact tells whether nothing was skipped or dropped.
+  std::string convert(const char* input, size_t length, bool* exact = nullptr) {
+    if (exact) *exact = false;
+    std::string out;
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.resize(length * 2 + 16);
+    char* in = const_cast<char*>(input);
+    size_t in_left = length, used = 0;
+    while (in_left > 0) {
+      char* o = out.data() + used;
+      size_t out_left = out.size() - used;
+      const size_t rc = iconv(cd_, &in, &in_left, &o, &out_left);
+      used = out.size() - out_left;
+      if (rc != static_cast<size_t>(-1)) {
+        if (exact) *exact = in_left == 0;
+        break;
+      }
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+      } else if (errno == EILSEQ) {
+        ++in;
+        --in_left;
+      } else {
+        break;
+      }
+    }
+    out.resize(used);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+namespace {
+
+bool is_ascii(const char* text, size_t length) {
+  return std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+Converter& to_utf8() {
+  thread_local Converter converter("UTF-8", "GB18030");
+  return converter;
+}
+
+}  // namespace
+
+std::string utf8_from_gbk(const char* gbk) {
+  if (!gbk) return std::string();
+  const size_t length = std::strlen(gbk);
+  if (is_ascii(gbk, length)) return std::string(gbk, length);
+  return to_utf8().convert(gbk, length);
+}
+
+// A path names a file only when it converts exactly and back to the same
+// bytes: a text that does not would otherwise name another file. A backslash
+// is a character of the name, as it is to the file system.
 std::string native_path(const char* gbk_path) {
-  return gbk_path ? platform::native_path(gbk_path) : std::string();
+  if (!gbk_path) return std::string();
+  const size_t length = std::strlen(gbk_path);
+  if (is_ascii(gbk_path, length)) return std::string(gbk_path, length);
+  bool exact = false;
+  std::string path = to_utf8().convert(gbk_path, length, &exact);
+  if (!exact) return std::string();
+  thread_local Converter back("GB18030", "UTF-8");
+  bool back_exact = false;
+  if (back.convert(path.data(), path.size(), &back_exact) != std::string_view(gbk_path, length) || !back_exact)
+    return std::string();
+  return path;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// GBK (read as GB18030) texts at the engine's edges: paths through the
-// platform's conversion, glyph codes decoded without allocating.
+// GBK (read as GB18030) texts at the engine's edges: paths and titles as
+// UTF-8, glyph codes decoded without allocating.
 #pragma once
 
 #include <cstddef>

@@ -1,20 +1,22 @@
 // Mouse and keyboard from the X server's state: the engine selects no input
-// events on its window, so the host keeps receiving every click and key. The
-// raw events it selects on the root window take nothing from anyone: they only
-// tell it when an answer asked ahead is out of date.
+// events on its window, so the host keeps receiving every click and key.
+//
+// Every call asks the server, but within one scene the first call's answer
+// serves the rest: a host's frame reads the mouse and many keys, and one
+// round trip (the pointer, the keymap and the focus asked together) answers
+// them all. No answer outlives the scene it was asked in.
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine.h"
-#include "platform/x11_ahead.h"
 #include "presenter.h"
+#include "scene.h"
 
 namespace plexa {
 
@@ -22,99 +24,25 @@ namespace {
 
 struct Sample {
   char keymap[32] = {};
-  unsigned buttons = 0;  // X button masks
-  bool active = false;   // the host's window has the focus
-};
-
-struct KeymapReply {
-  char keys[32] = {};
-};
-
-// The server's answers, asked one frame ahead (see platform/x11_ahead.h): the
-// host asks for the mouse and the keys every frame.
-struct ServerAnswers {
-  Display* display = nullptr;  // the connection raw input is selected on
-  bool raw_input = false;
-  Window pointer_window = 0;
-  platform::x11::AskedAhead<platform::x11::PointerReply> pointer;
-  platform::x11::AskedAhead<KeymapReply> keymap;
-  platform::x11::AskedAhead<Window> focus;
+  unsigned buttons = 0;    // X button masks
+  bool active = false;     // the host's window has the focus
+  bool on_screen = false;  // the pointer is on the engine window's screen
+  int x = 0, y = 0;        // the pointer on the engine window
 };
 
 struct Input {
   Sample current, previous;
   bool sampled = false;
-  uint64_t frame = 0;
-  std::chrono::steady_clock::time_point taken;
+  uint64_t frame = 0;  // frame_number() when current was taken
+  uint64_t scene = 0;  // scene_serial() of the scene it was taken in, 0 outside one
   Window last_focus = 0;
   bool last_focus_active = false;
   float offscreen_x = 0, offscreen_y = 0;
-  ServerAnswers server;
 };
 
 Input& input() {
   static Input instance;
   return instance;
-}
-
-// The answers of connection `d`, started afresh when the connection changed.
-ServerAnswers& answers_for(Display* d) {
-  ServerAnswers& server = input().server;
-  if (server.display != d) {
-    server = ServerAnswers{};
-    server.display = d;
-    server.raw_input = platform::x11::select_raw_input(d, true);
-  }
-  return server;
-}
-
-// One question's answer: the connection's events are read first, so that an
-// answer asked before an input event is not used.
-template <typename Answer, typename Ask, typename Take>
-Answer kept_answer(Display* d, platform::x11::AskedAhead<Answer>& question, Ask ask, Take take) {
-  const bool watched = answers_for(d).raw_input;
-  presenter().read_events();
-  return question.get(XGetXCBConnection(d), watched, presenter().events_read(), ask, take);
-}
-
-platform::x11::PointerReply pointer_on(Display* d, Window window) {
-  ServerAnswers& server = answers_for(d);
-  if (window != server.pointer_window) {
-    server.pointer.forget(XGetXCBConnection(d));
-    server.pointer_window = window;
-  }
-  return kept_answer(
-      d, server.pointer,
-      [window](xcb_connection_t* conn) { return platform::x11::ask_pointer(conn, window); },
-      platform::x11::take_pointer);
-}
-
-KeymapReply keymap_of(Display* d) {
-  return kept_answer(
-      d, answers_for(d).keymap,
-      [](xcb_connection_t* conn) { return xcb_query_keymap(conn).sequence; },
-      [](xcb_connection_t* conn, unsigned sequence) {
-        KeymapReply answer;
-        xcb_query_keymap_reply_t* reply =
-            xcb_query_keymap_reply(conn, xcb_query_keymap_cookie_t{sequence}, nullptr);
-        if (!reply) return answer;
-        std::memcpy(answer.keys, reply->keys, sizeof answer.keys);
-        std::free(reply);
-        return answer;
-      });
-}
-
-Window focus_of(Display* d) {
-  return kept_answer(
-      d, answers_for(d).focus,
-      [](xcb_connection_t* conn) { return xcb_get_input_focus(conn).sequence; },
-      [](xcb_connection_t* conn, unsigned sequence) {
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(conn, xcb_get_input_focus_cookie_t{sequence}, nullptr);
-        const Window focus = reply ? reply->focus : None;
-        std::free(reply);
-        return focus;
-      });
 }
 
 // Windows virtual-key code -> X keysyms (up to two: left and right keys).
@@ -200,9 +128,8 @@ bool ancestor_or_self(Display* d, Window window, Window of) {
 
 // Keys count only while the host's top-level window is the active one: the
 // server's keymap also shows keys typed into other programs.
-bool host_is_active(Display* d) {
+bool host_is_active(Display* d, Window focus) {
   Input& in = input();
-  const Window focus = focus_of(d);
   if (focus == in.last_focus && focus != 0) return in.last_focus_active;
   const Window top = presenter().top_level();
   bool active = false;
@@ -213,24 +140,45 @@ bool host_is_active(Display* d) {
   return active;
 }
 
+// The three questions sent together, then their three replies read.
+Sample ask_server(Display* d, Window window) {
+  xcb_connection_t* c = XGetXCBConnection(d);
+  const xcb_query_keymap_cookie_t keymap = xcb_query_keymap(c);
+  const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(c, static_cast<xcb_window_t>(window));
+  const xcb_get_input_focus_cookie_t focus = xcb_get_input_focus(c);
+  Sample s;
+  if (xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c, keymap, nullptr)) {
+    std::memcpy(s.keymap, reply->keys, sizeof s.keymap);
+    std::free(reply);
+  }
+  if (xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, pointer, nullptr)) {
+    s.buttons = reply->mask;
+    s.on_screen = reply->same_screen != 0;
+    s.x = reply->win_x;
+    s.y = reply->win_y;
+    std::free(reply);
+  }
+  Window focus_window = None;
+  if (xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, focus, nullptr)) {
+    focus_window = reply->focus;
+    std::free(reply);
+  }
+  s.active = host_is_active(d, focus_window);
+  return s;
+}
+
 const Sample& sample() {
   Input& in = input();
-  const auto now = std::chrono::steady_clock::now();
+  if (in.sampled && in.scene != 0 && scene_active() && in.scene == scene_serial()) return in.current;
   const uint64_t frame = frame_number();
-  if (in.sampled && in.frame == frame && now - in.taken < std::chrono::milliseconds(5))
-    return in.current;
   if (!in.sampled || in.frame != frame) in.previous = in.current;
-  in.sampled = true;
-  in.frame = frame;
-  in.taken = now;
   Sample s;
   Presenter& p = presenter();
-  if (Display* d = p.display(); d && p.window()) {
-    std::memcpy(s.keymap, keymap_of(d).keys, sizeof s.keymap);
-    s.buttons = pointer_on(d, p.window()).mask;
-    s.active = host_is_active(d);
-  }
+  if (Display* d = p.display(); d && p.window()) s = ask_server(d, p.window());
   in.current = s;
+  in.sampled = true;
+  in.frame = frame;
+  in.scene = scene_active() ? scene_serial() : 0;
   return in.current;
 }
 
@@ -268,11 +216,11 @@ void Input_GetMousePos_e(EngineHandle e, float* x, float* y) {
   if (!engine_for(e)) return;
   Presenter& p = presenter();
   float px = input().offscreen_x, py = input().offscreen_y;
-  if (Display* d = p.display(); d && p.window()) {
-    // The window is as large as the surface: window pixels are surface pixels.
-    if (const platform::x11::PointerReply pointer = pointer_on(d, p.window()); pointer.same_screen) {
-      px = float(pointer.x);
-      py = float(pointer.y);
+  // The window is as large as the surface: window pixels are surface pixels.
+  if (p.display() && p.window()) {
+    if (const Sample& s = sample(); s.on_screen) {
+      px = float(s.x);
+      py = float(s.y);
     }
   }
   if (x) *x = px;
@@ -285,8 +233,7 @@ void Input_SetMousePos_e(EngineHandle e, float x, float y) {
   if (Display* d = p.display(); d && p.window()) {
     XWarpPointer(d, None, p.window(), 0, 0, 0, 0, int(x), int(y));
     XFlush(d);
-    // A warp sends no raw event: the answers asked before it are out of date.
-    input().server.pointer.forget(XGetXCBConnection(d));
+    input().scene = 0;  // the pointer moved: the scene's answer is out of date
   } else {
     input().offscreen_x = x;
     input().offscreen_y = y;

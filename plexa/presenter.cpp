@@ -12,20 +12,11 @@
 #include <cstring>
 #include <vector>
 
+#include "x_errors.h"
+
 namespace plexa {
 
 namespace {
-
-// Xlib's default handler ends the process on any error, for instance when the
-// host destroys the window the engine lives in. Errors are only noted here.
-int g_last_error = 0;
-unsigned long g_last_error_resource = 0;
-
-int note_x_error(Display*, XErrorEvent* event) {
-  g_last_error = event->error_code;
-  g_last_error_resource = event->resourceid;
-  return 0;
-}
 
 bool visual_is_rgb888(Visual* visual, int depth) {
   return (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
@@ -49,13 +40,13 @@ bool Presenter::open(uint32_t parent, int width, int height, const std::string& 
   close_requested_ = false;
   if (!(offscreen && parent == 0)) display_ = XOpenDisplay(nullptr);
   if (display_) {
-    XSetErrorHandler(note_x_error);
+    watch_x_errors(&display_);
     const int screen = DefaultScreen(display_);
     Window root = RootWindow(display_, screen);
     Window parent_window = parent ? static_cast<Window>(parent) : root;
     XWindowAttributes parent_attributes;
-    g_last_error = 0;
-    if (!XGetWindowAttributes(display_, parent_window, &parent_attributes) || g_last_error) {
+    reset_x_error();
+    if (!XGetWindowAttributes(display_, parent_window, &parent_attributes) || x_error_code()) {
       // The host's window is gone or was never there: draw offscreen.
       XCloseDisplay(display_);
       display_ = nullptr;
@@ -122,11 +113,11 @@ bool Presenter::create_image(int width, int height, Visual* visual, int depth) {
       if (info->shmid >= 0) {
         info->shmaddr = image_->data = static_cast<char*>(shmat(info->shmid, nullptr, 0));
         info->readOnly = False;
-        g_last_error = 0;
+        reset_x_error();
         if (info->shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, info)) {
           XSync(display_, False);
           shmctl(info->shmid, IPC_RMID, nullptr);  // freed once both sides detach
-          if (!g_last_error) {
+          if (!x_error_code()) {
             shared_memory_ = true;
             shm_info_ = info;
           } else {
@@ -199,8 +190,8 @@ void Presenter::watch_ancestors() {
   for (int depth = 0; depth < 64; ++depth) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    g_last_error = 0;
-    if (!XQueryTree(display_, current, &root, &parent, &children, &count) || g_last_error) break;
+    reset_x_error();
+    if (!XQueryTree(display_, current, &root, &parent, &children, &count) || x_error_code()) break;
     if (children) XFree(children);
     if (parent == 0 || parent == root) {
       top_level_ = current;
@@ -211,18 +202,14 @@ void Presenter::watch_ancestors() {
       XSelectInput(display_, parent, attributes.your_event_mask | StructureNotifyMask);
     current = parent;
   }
-  // Focus changes of the host's window end the input answers asked before them.
-  XWindowAttributes attributes;
-  if (top_level_ && XGetWindowAttributes(display_, top_level_, &attributes))
-    XSelectInput(display_, top_level_, attributes.your_event_mask | FocusChangeMask);
 }
 
 void Presenter::update_visible() {
   visible_ = {};
   if (!window_) return;
   XWindowAttributes attributes;
-  g_last_error = 0;
-  if (!XGetWindowAttributes(display_, window_, &attributes) || g_last_error) {
+  reset_x_error();
+  if (!XGetWindowAttributes(display_, window_, &attributes) || x_error_code()) {
     window_ = 0;  // the host destroyed it: stop drawing quietly
     return;
   }
@@ -255,7 +242,6 @@ void Presenter::read_events() {
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
-    ++events_read_;
     switch (event.type) {
       case Expose:
         if (event.xexpose.window == window_)
@@ -278,7 +264,7 @@ void Presenter::read_events() {
       case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == wm_delete_) close_requested_ = true;
         break;
-      default:  // raw input, read for events_read()
+      default:
         break;
     }
   }
@@ -297,7 +283,7 @@ bool Presenter::pump(DirtyRegion& exposed) {
 
 void Presenter::present(const DirtyRegion& rects) {
   if (!display_ || !window_ || rects.empty()) return;
-  g_last_error = 0;
+  reset_x_error();
   for (int i = 0; i < rects.size(); ++i) {
     IntRect r = intersect(rects[i], visible_);
     if (r.empty()) continue;
@@ -309,7 +295,7 @@ void Presenter::present(const DirtyRegion& rects) {
   }
   // The server must be done reading the shared image before the next frame draws.
   XSync(display_, False);
-  if (g_last_error == BadWindow || g_last_error == BadDrawable) update_visible();
+  if (x_error_code() == BadWindow || x_error_code() == BadDrawable) update_visible();
 }
 
 void Presenter::set_title(const std::string& utf8_title) {

@@ -35,11 +35,6 @@ class Presenter {
   // Handles pending window events: exposed areas go to `exposed`. Returns
   // true when the visible part changed (the window or an ancestor moved).
   bool pump(DirtyRegion& exposed);
-  // Reads the pending events and keeps what they say for the next pump.
-  void read_events();
-  // How many events the connection has read: replies asked ahead of an event
-  // may be out of date.
-  uint64_t events_read() const { return events_read_; }
   bool close_requested() const { return close_requested_; }
 
   // Copies the rectangles of the surface to the window.
@@ -49,6 +44,8 @@ class Presenter {
 
  private:
   bool create_image(int width, int height, Visual* visual, int depth);
+  // Reads the pending events and keeps what they say for the next pump.
+  void read_events();
   void watch_ancestors();
   void update_visible();
   bool window_alive();
@@ -66,7 +63,6 @@ class Presenter {
   int width_ = 0, height_ = 0;
   bool close_requested_ = false;
   Atom wm_delete_ = 0;
-  uint64_t events_read_ = 0;
   DirtyRegion exposed_;  // read, not yet pumped
   bool moved_ = false;
 };

@@ -39,6 +39,7 @@ struct Transform {
 
 struct Recorder {
   bool active = false;
+  uint64_t serial = 0;  // of the scene recording or last recorded
   uint32_t target = 0;  // 0: the screen
   IntRect area;         // the target's pixels
   Transform transform;
@@ -100,6 +101,7 @@ void push(DrawCall& call) {
 }  // namespace
 
 bool scene_active() { return recorder().active; }
+uint64_t scene_serial() { return recorder().serial; }
 
 namespace {
 
@@ -252,6 +254,7 @@ int32_t Gfx_BeginScene_e(EngineHandle e, TargetHandle target) {
     rec.area = {0, 0, engine->states.width, engine->states.height};
   }
   rec.active = true;
+  ++rec.serial;
   rec.target = target;
   rec.transform = {};
   rec.calls.clear();

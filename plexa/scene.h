@@ -11,6 +11,9 @@ struct SDL_Renderer;
 namespace plexa {
 
 bool scene_active();
+// Counts the scenes begun (1 for the first): input read within one scene is
+// read once.
+uint64_t scene_serial();
 
 // Corners in drawing order (top left, top right, bottom right, bottom left for
 // an upright quad), texture coordinates 0..1. Texture 0 draws the colours alone.

@@ -87,10 +87,10 @@ void make_layout(int count) {
 void BM_Tick(benchmark::State& state) {
   start_engine_once();
   make_layout(static_cast<int>(state.range(0)));
-  run_tick();  // the first tick places every box
+  on_tick();  // the first tick places every box
   allocations = 0;
   counting = true;
-  for (auto _ : state) run_tick();
+  for (auto _ : state) on_tick();
   counting = false;
   state.counters["allocs_per_tick"] =
       benchmark::Counter(static_cast<double>(allocations.load()) / static_cast<double>(state.iterations()));
@@ -113,8 +113,8 @@ void BM_TickStillScene(benchmark::State& state) {
     item.rect = {x, y, 26, 18};
     append_item(item);
   }
-  run_tick();
-  for (auto _ : state) run_tick();
+  on_tick();
+  for (auto _ : state) on_tick();
 }
 BENCHMARK(BM_TickStillScene)->Unit(benchmark::kMicrosecond);
 

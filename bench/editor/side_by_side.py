@@ -172,9 +172,11 @@ def main():
             for start, still, moving, peak in rows:
                 print(f"{name:9} {start:8.3f} {still[0]:8.2f} {still[1]:6.2f} {moving[0]:9.2f} {moving[1]:6.2f} {peak:9.1f}")
             medians[name] = [statistics.median(v) for v in (
-                [r[0] for r in rows], [r[1][0] for r in rows], [r[2][0] for r in rows], [r[3] for r in rows])]
+                [r[0] for r in rows], [r[1][0] for r in rows], [r[1][0] + r[1][1] for r in rows],
+                [r[2][0] for r in rows], [r[2][0] + r[2][1] for r in rows], [r[3] for r in rows])]
         p, t = medians["plankard"], medians["tiled"]
-        print("ratios plankard / tiled (medians): start %.2f, still CPU %.2f, moving CPU %.2f, peak memory %.2f"
+        print("ratios plankard / tiled (medians): start %.2f, still CPU %.2f (with the X server %.2f), "
+              "moving CPU %.2f (with the X server %.2f), peak memory %.2f"
               % tuple(a / b if b else float("nan") for a, b in zip(p, t)))
 
 

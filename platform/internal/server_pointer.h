@@ -1,13 +1,12 @@
 // The pointer and the window under it as the X server tells them, for the
-// Windows stand-ins. The editor asks for both every tick: the pointer is kept
-// while no event says it changed (see platform/x11_ahead.h), and the windows a
-// walk goes through send their structure events, so that callers may keep its
-// answer the same way.
+// Windows stand-ins. Every call asks the server, except that the calls made
+// within one timer event share one pointer answer: the editor's tick reads the
+// cursor, the window under it and both buttons, and one round trip serves them
+// all. Nothing is kept from one timer event to the next, nor past a popup menu
+// shown from one.
 #pragma once
 
 #include <X11/Xlib.h>
-
-#include <cstdint>
 
 namespace platform::internal {
 
@@ -18,16 +17,15 @@ struct PointerAnswer {
   unsigned int mask = 0;
 };
 
-// Counts the events that may change the answers here; `watched` is false when
-// the server sends none and every answer is asked afresh.
-struct AnswerEpoch {
-  bool watched = false;
-  uint64_t events = 0;
-};
-AnswerEpoch answer_epoch(Display* dpy);
-
 // The pointer on the root window, as XQueryPointer gives it.
 PointerAnswer pointer_on_root(Display* dpy);
+
+// Around the handler of each timer event (nested ones too): the answer shared
+// within the event is dropped when an event begins and when it ends.
+void timer_event_begins();
+void timer_event_ends();
+// Drops the shared answer within a timer event (after a popup menu's loop).
+void forget_pointer_answer();
 
 // The deepest window below `from` that holds the root point (x, y): `from`
 // itself when none of its children does, 0 when the server cannot tell.

@@ -21,24 +21,17 @@
 #include "editor/program.h"
 #include "editor/tick.h"
 #include "editor/window.h"
-#include "platform/activity.h"
 #include "platform/runtime.h"
 
 extern char** environ;
 
 namespace editor_test {
-void pump_quietly(int ms) {
+void pump(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   } while (std::chrono::steady_clock::now() < end);
-}
-
-void pump(int ms) {
-  // The test's own code ran since the last pump and may have changed the layout.
-  platform::note_activity();
-  pump_quietly(ms);
 }
 
 void settle(int ticks) {
@@ -149,6 +142,11 @@ CanvasPoint canvas_origin() {
 void move_to_canvas(int x, int y) {
   const CanvasPoint o = canvas_origin();
   move_pointer(o.x + x, o.y + y);
+}
+
+void warp_to_canvas(int x, int y) {
+  const CanvasPoint o = canvas_origin();
+  warp_pointer(o.x + x, o.y + y);
 }
 
 uint32_t canvas_pixel(int x, int y) {

@@ -14,17 +14,17 @@
 
 namespace editor_test {
 
-// Runs the toolkit's events for about ms milliseconds, the editor told that
-// the test may have changed its state.
+// Runs the toolkit's events for about ms milliseconds.
 void pump(int ms);
-// The same, untold: the editor sees only the X server's input and its own events.
-void pump_quietly(int ms);
 // Runs them until the editor has run `ticks` more whole ticks (so every one
 // of them read the input given before), at most 5 s.
 void settle(int ticks = 3);
 
 // Real X input (XTest), flushed to the server at once.
 void move_pointer(int screen_x, int screen_y);
+// Moves the pointer as XWarpPointer does (xdotool mousemove, remote-control
+// tools): no input event, only a core motion to the window it lands on.
+void warp_pointer(int screen_x, int screen_y);
 void button(int number, bool down);  // 1 left, 3 right
 void key(const char* keysym_name, bool down);
 
@@ -66,6 +66,7 @@ struct CanvasPoint {
 };
 CanvasPoint canvas_origin();
 void move_to_canvas(int x, int y);
+void warp_to_canvas(int x, int y);
 uint32_t canvas_pixel(int x, int y);
 
 // A drag with the left button from one canvas point to another, a few ticks

@@ -344,42 +344,92 @@ TEST_F(EditorX, ArrowKeysNudgeEveryHoveredItem) {
   EXPECT_EQ(items[0].rect.y, 50);
 }
 
-// An idle editor skips the ticks that would repeat the last one, yet input, a
-// held key and even a change nothing tells of still show.
-TEST_F(EditorX, AStillEditorSkipsItsTicksButShowsEveryChange) {
+// Nothing drawn is kept from one tick to the next: a change of the layout that
+// no event tells of (the test's own, between two ticks) shows in the next frame.
+TEST_F(EditorX, EachTickDrawsTheLayoutAsItIsThen) {
   dark_background();
-  const ItemRect box = draw_box(100, 50, 40, 40);
-  pump_quietly(100);
-  const uint64_t full = full_ticks(), all = completed_ticks();
-  pump_quietly(300);
-  EXPECT_GE(completed_ticks() - all, 6u);
-  // At most the half-second one and those of the toolkit's own events (a
-  // resting pointer's tooltip wake-up); running them all would be ten.
-  EXPECT_LE(full_ticks() - full, 3u);
-
-  const CanvasPoint o = canvas_origin();
-  const HandleOrigins handles = handle_origins(box);
-  EXPECT_FALSE(near_colour(canvas_pixel(handles.x[0], handles.y[0]), 0xFFFFFF));
-  move_pointer(o.x + 120, o.y + 70);  // XTest alone: no word from the test
-  pump_quietly(120);
-  EXPECT_TRUE(near_colour(canvas_pixel(handles.x[0], handles.y[0]), 0xFFFFFF));
-
-  // Held, the key sends nothing more, and each tick still nudges.
-  key("Right", true);
-  pump_quietly(60);
-  const int x_held = items[0].rect.x;
-  pump_quietly(240);
-  key("Right", false);
-  EXPECT_GE(items[0].rect.x - x_held, 4);
-
-  move_pointer(o.x + 600, o.y + 500);
-  pump_quietly(1000);  // past the toolkit's tooltip wake-up for a resting pointer
-  const ItemRect r = items[0].rect;
+  const ItemRect r = draw_box(100, 50, 40, 40);
+  settle(40);  // an editor at rest, past the toolkit's wake-up for a resting pointer
   const int lower_top = r.y + 150;
   EXPECT_TRUE(near_colour(canvas_pixel(r.x + 10, lower_top), kDark & 0xFFFFFF));
-  items[0].rect.y = lower_top;  // nothing tells of it: the half-second tick shows it
-  pump_quietly(700);
+  items[0].rect.y = lower_top;
+  settle(2);
   EXPECT_FALSE(near_colour(canvas_pixel(r.x + 10, lower_top), kDark & 0xFFFFFF));
+}
+
+// ---------------------------------------------------------------- warped pointer
+
+// A warp (xdotool mousemove, remote-control tools) sends no input event; each
+// tick still reads the pointer where it is. The button changes about 0.1 s
+// (three ticks) after the warp.
+TEST_F(EditorX, ADragEndsWhereTheWarpedPointerIs) {
+  struct Case {
+    const char* what;
+    bool on_item;  // pressed on the item (100, 50, 20, 40), else on empty canvas
+    int press_x, press_y, to_x, to_y;
+    const char* rect;
+  };
+  const Case cases[] = {
+      {"drawn box", false, 200, 150, 260, 190, "200,150,60,40"},
+      {"move", true, 110, 70, 170, 110, "160,90,20,40"},
+      {"resize by the right handle", true, 120, 70, 150, 70, "100,50,50,40"},
+  };
+  dark_background();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    items.clear();
+    if (c.on_item) {
+      ASSERT_EQ(rect_text(draw_box(100, 50, 20, 40)), "100,50,20,40");
+    }
+    move_to_canvas(c.press_x, c.press_y);
+    settle();
+    button(1, true);
+    settle();
+    warp_to_canvas(c.to_x, c.to_y);
+    settle(3);
+    button(1, false);
+    settle();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(rect_text(items[0].rect), c.rect);
+  }
+}
+
+TEST_F(EditorX, APressAfterAWarpOffAHoveredItemStartsANewBox) {
+  dark_background();
+  draw_box(100, 50, 40, 40);
+  move_to_canvas(120, 70);
+  settle();
+  ASSERT_EQ(selected_index, 1);  // hovered
+  warp_to_canvas(300, 300);
+  settle(3);
+  button(1, true);
+  settle();
+  move_to_canvas(340, 330);
+  settle();
+  button(1, false);
+  settle();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(rect_text(items[0].rect), "100,50,40,40");
+  EXPECT_EQ(rect_text(items[1].rect), "300,300,40,30");
+}
+
+TEST_F(EditorX, AHeldArrowKeyNudgesOnlyWhileTheWarpedPointerIsOverTheItem) {
+  dark_background();
+  draw_box(100, 50, 40, 40);
+  move_to_canvas(300, 300);
+  settle();
+  key("Right", true);
+  settle(3);
+  EXPECT_EQ(items[0].rect.x, 100) << "not hovered";
+  warp_to_canvas(120, 70);
+  settle(5);
+  EXPECT_EQ(items[0].rect.x, 105) << "one pixel a tick while hovered";
+  warp_to_canvas(300, 300);
+  settle(5);
+  key("Right", false);
+  settle();
+  EXPECT_EQ(items[0].rect.x, 105) << "not hovered again";
+  EXPECT_EQ(items[0].rect.y, 50);
 }
 
 // ---------------------------------------------------------------- menus

@@ -28,6 +28,12 @@ void move_pointer(int screen_x, int screen_y) {
   XSync(x_display(), False);
 }
 
+void warp_pointer(int screen_x, int screen_y) {
+  Display* d = x_display();
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, screen_x, screen_y);
+  XSync(d, False);
+}
+
 void button(int number, bool down) {
   XTestFakeButtonEvent(x_display(), static_cast<unsigned>(number), down, CurrentTime);
   XSync(x_display(), False);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,10 @@ class FormFixture : public testing::Test {
          .hidden = true},
         {.name = GBK("状态条1"), .kind = ControlKind::StatusBar, .x = 0, .y = 300, .width = 400, .height = 20,
          .pane_widths = {100, 50, 70}},
-        {.name = GBK("时钟"), .kind = ControlKind::Timer, .interval_ms = 30, .on_event = [this] { ++ticks; }},
+        {.name = GBK("时钟"), .kind = ControlKind::Timer, .interval_ms = 30, .on_event = [this] {
+           ++ticks;
+           if (on_tick) on_tick();
+         }},
         {.name = GBK("拖放对象"), .kind = ControlKind::DropTarget,
          .on_text = [this](const platform::Text& t) { drops.push_back(t); }},
         {.name = GBK("通用对话框"), .kind = ControlKind::FileDialog, .default_extension = "rzlay"},
@@ -75,6 +79,7 @@ class FormFixture : public testing::Test {
   std::vector<int32_t> scroll_events, slider_events;
   std::vector<platform::Text> drops;
   int clicks = 0, ticks = 0;
+  std::function<void()> on_tick;  // run inside each timer event, when set
 };
 
 }  // namespace platform_test

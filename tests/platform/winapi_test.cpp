@@ -64,7 +64,6 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   Window surface = XCreateSimpleWindow(engine, control("图片框2").window_handle(), 0, 0, 2048, 2048, 0, 0, 0);
   XMapWindow(engine, surface);
   XSync(engine, False);
-  pause_ms(3);  // calls of one moment share an answer
   EXPECT_EQ(platform::WindowFromPoint(inside), surface);
   // The status bar is no part of the canvas.
   Rect bar = screen_rect("状态条1");
@@ -78,7 +77,6 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   // At the pointer's own position the answer is the same.
   EXPECT_EQ(platform::WindowFromPoint(cursor), surface);
   move_pointer(bar.x + 5, bar.y + 5);
-  pause_ms(5);
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   const platform::HWND over_bar = platform::WindowFromPoint(cursor);
   EXPECT_NE(over_bar, surface);
@@ -86,7 +84,6 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   // Another program's window over ours is what lies under the pointer.
   Window other = raised_top_level(engine, inside.x - 10, inside.y - 10, 40);
   move_pointer(inside.x, inside.y);
-  pause_ms(5);
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(platform::WindowFromPoint(cursor), other);
   XDestroyWindow(engine, other);
@@ -94,8 +91,7 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   XCloseDisplay(engine);
 }
 
-// The answers are kept while no event says they changed: input and window
-// changes still show in the next call after the moment they were asked in.
+// Outside a timer event every call asks the server afresh.
 TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   const Rect r = screen_rect("图片框2");
   platform::POINT cursor{};
@@ -119,25 +115,101 @@ TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   Window child = XCreateSimpleWindow(other, control("图片框2").window_handle(), 0, 0, 400, 400, 0, 0, 0);
   XMapWindow(other, child);
   XSync(other, False);
-  pause_ms(3);  // calls of one moment share an answer
   EXPECT_EQ(platform::WindowFromPoint(cursor), child);
   XMoveWindow(other, child, 300, 300);
   XSync(other, False);
-  pause_ms(3);
   EXPECT_EQ(platform::WindowFromPoint(cursor), control("图片框2").window_handle());
   Window top = raised_top_level(other, cursor.x - 5, cursor.y - 5, 20);
-  pause_ms(3);
   EXPECT_EQ(platform::WindowFromPoint(cursor), top);
 
-  // A warp sends no input event: it shows once the answer before it is old.
-  XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, r.x + 3, r.y + 4);
-  XSync(other, False);
-  pause_ms(600);
+  // A warp sends no input event, and shows all the same.
+  warp_pointer(r.x + 3, r.y + 4);
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(cursor.x, r.x + 3);
   EXPECT_EQ(cursor.y, r.y + 4);
   XDestroyWindow(other, top);
   XDestroyWindow(other, child);
+  XCloseDisplay(other);
+}
+
+// The calls of one timer event (a tick) may share one pointer answer; none
+// lives on into the next timer event, nor past a popup menu shown from it.
+TEST_F(WinApiTest, EachTimerEventAsksThePointerAfresh) {
+  const Rect r = screen_rect("图片框2");
+  std::vector<platform::POINT> first_of_tick;
+  on_tick = [&] {
+    platform::POINT p{};
+    if (platform::GetCursorPos(&p)) first_of_tick.push_back(p);
+  };
+  for (int step = 0; step < 3; ++step) {
+    warp_pointer(r.x + 10 + step * 20, r.y + 10);
+    first_of_tick.clear();
+    ASSERT_TRUE(pump_until([&] { return !first_of_tick.empty(); }));
+    EXPECT_EQ(first_of_tick.front().x, r.x + 10 + step * 20) << step;
+  }
+  on_tick = nullptr;
+
+  // A popup menu shown from the tick; the pointer is warped while it is open.
+  std::unique_ptr<platform::PopupMenu> menu = platform::PopupMenu::create(*form, GBK("菜单"));
+  menu->add_entry(GBK("一"), GBK("一"), nullptr);
+  bool shown = false;
+  platform::POINT after_menu{};
+  on_tick = [&] {
+    if (shown) return;
+    shown = true;
+    platform::POINT p{};
+    platform::GetCursorPos(&p);
+    QTimer::singleShot(300, [&] {
+      warp_pointer(r.x + 70, r.y + 30);
+      keys("Escape");
+    });
+    menu->popup();
+    platform::GetCursorPos(&after_menu);
+  };
+  ASSERT_TRUE(pump_until([&] { return after_menu.x != 0; }));
+  on_tick = nullptr;
+  EXPECT_EQ(after_menu.x, r.x + 70);
+  EXPECT_EQ(after_menu.y, r.y + 30);
+}
+
+// The tick's question, the window under a still pointer, answered afresh in
+// each timer event while windows come and go under it.
+TEST_F(WinApiTest, TheWindowUnderAStillPointerIsAskedEachTick) {
+  const Rect r = screen_rect("图片框2");
+  move_pointer(r.x + 40, r.y + 40);
+  platform::HWND under = 0;
+  int ticks_seen = 0;
+  on_tick = [&] {
+    platform::POINT cursor{};
+    if (!platform::GetCursorPos(&cursor)) return;
+    under = platform::WindowFromPoint(cursor);
+    ++ticks_seen;
+  };
+  auto after_two_ticks = [&] {
+    const int from = ticks_seen;
+    EXPECT_TRUE(pump_until([&] { return ticks_seen >= from + 2; }));
+    return under;
+  };
+  const platform::HWND box = control("图片框2").window_handle();
+  EXPECT_EQ(after_two_ticks(), box);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_TRUE(other);
+  Window surface = XCreateSimpleWindow(other, box, 0, 0, 200, 200, 0, 0, 0);
+  XMapWindow(other, surface);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), surface);
+  Window inner = XCreateSimpleWindow(other, surface, 30, 30, 20, 20, 0, 0, 0);
+  XMapWindow(other, inner);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), inner);
+  XMoveWindow(other, inner, 100, 100);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), surface);
+  XUnmapWindow(other, surface);
+  XSync(other, False);
+  EXPECT_EQ(after_two_ticks(), box);
+  on_tick = nullptr;
+  XDestroyWindow(other, surface);
   XCloseDisplay(other);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -35,6 +36,21 @@ TEST(Exports, NothingElseIsExported) {
   }
   pclose(pipe);
   EXPECT_EQ(defined, int(table.size()));
+}
+
+// The engine stands alone: no code of the platform layer is linked in (the
+// library's own symbol table names every function it holds, hidden or not).
+TEST(Exports, NoCodeOfThePlatformLayerIsLinkedIn) {
+  FILE* pipe = popen("nm -C " PLEXA_LIBRARY " 2>&1", "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[1024];
+  int symbols = 0;
+  while (std::fgets(line, sizeof line, pipe)) {
+    ++symbols;
+    EXPECT_EQ(std::strstr(line, "platform::"), nullptr) << line;
+  }
+  pclose(pipe);
+  EXPECT_GT(symbols, 100) << "the library has no symbol table to check";
 }
 
 }  // namespace

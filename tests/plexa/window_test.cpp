@@ -1,9 +1,7 @@
 // The engine's window inside a host window on a real X server, driven by XTest.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "engine_fixture.h"
 
@@ -15,7 +13,6 @@
 #include <X11/keysym.h>
 
 using namespace plexa_test;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -97,16 +94,20 @@ class HostWindow : public ::testing::Test {
     XSync(display_, False);
   }
 
+  // As xdotool mousemove does: no input event.
+  void warp_pointer(int x, int y) {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+  }
+
   void button(unsigned b, bool down) {
     XTestFakeButtonEvent(display_, b, down, CurrentTime);
     XSync(display_, False);
-    std::this_thread::sleep_for(10ms);  // past the engine's per-frame sample
   }
 
   void key(KeySym sym, bool down) {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, CurrentTime);
     XSync(display_, False);
-    std::this_thread::sleep_for(10ms);
   }
 
   Display* display_ = nullptr;
@@ -210,9 +211,10 @@ TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   EXPECT_EQ(root_y, kHostY + 40);
 }
 
-// The pointer is kept while no event says it changed: moves, clicks and the
-// host window's own moves still show in the very next call.
-TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
+// Outside a scene every call asks the server; within a scene the first call's
+// answer serves the others, and the next scene asks again. A warp by another
+// program, which sends no input event, shows as soon as any other change.
+TEST_F(HostWindow, EveryCallOrSceneAsksTheServerAfresh) {
   start_engine(uint32_t(host_), 2048, 2048);
   float x = -1, y = -1;
   for (int step = 0; step < 6; ++step) {
@@ -220,14 +222,9 @@ TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
     Input_GetMousePos_e(e, &x, &y);
     EXPECT_EQ(x, float(10 + step * 9)) << step;
     EXPECT_EQ(y, float(20 + step * 4)) << step;
-    // Keys and buttons are sampled once a frame: 6 ms apart, each read is a new sample.
-    std::this_thread::sleep_for(6ms);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XSync(display_, False);
+    button(1, true);
     EXPECT_NE(Input_GetKeyState_e(0x01), 0) << step;
-    std::this_thread::sleep_for(6ms);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XSync(display_, False);
+    button(1, false);
     EXPECT_EQ(Input_GetKeyState_e(0x01), 0) << step;
   }
   const int pointer_x = kHostX + 10 + 5 * 9, pointer_y = kHostY + 20 + 5 * 4;
@@ -237,14 +234,19 @@ TEST_F(HostWindow, PointerAnswersFollowInputAndHostMovesAtOnce) {
   EXPECT_EQ(x, float(pointer_x - kHostX - 7));
   EXPECT_EQ(y, float(pointer_y - kHostY - 3));
 
-  // A warp by another program sends no input event: it shows once the answer
-  // before it is old.
-  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kHostX + 107, kHostY + 103);
-  XSync(display_, False);
-  std::this_thread::sleep_for(600ms);
+  warp_pointer(kHostX + 107, kHostY + 103);
   Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, 100.0f);
   EXPECT_EQ(y, 100.0f);
+
+  for (int scene = 0; scene < 3; ++scene) {
+    ASSERT_TRUE(Gfx_BeginScene_e(e, 0));
+    Input_GetMousePos_e(e, &x, &y);
+    EXPECT_EQ(x, float(100 + scene * 5)) << scene;
+    EXPECT_EQ(Input_GetKeyState_e(0x01), 0) << scene;
+    Gfx_EndScene_e(e);
+    warp_pointer(kHostX + 112 + scene * 5, kHostY + 103);
+  }
 }
 
 TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
@@ -286,7 +288,6 @@ TEST_F(HostWindow, KeysHeldForAnotherWindowDoNotCount) {
   key(XK_Left, true);
   EXPECT_EQ(Input_GetKeyState_e(0x25), 0);
   focus(host_);
-  std::this_thread::sleep_for(10ms);
   EXPECT_NE(Input_GetKeyState_e(0x25), 0);
   key(XK_Left, false);
   XDestroyWindow(display_, other);

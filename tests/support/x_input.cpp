@@ -40,6 +40,13 @@ void move_pointer(int x, int y) {
   flush(dpy);
 }
 
+void warp_pointer(int x, int y) {
+  Display* dpy = x_display();
+  if (!dpy) return;
+  XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, x, y);
+  flush(dpy);
+}
+
 void press_button(int button) {
   Display* dpy = x_display();
   if (!dpy) return;

@@ -8,6 +8,9 @@ namespace test_support {
 
 // Moves the pointer to a screen point.
 void move_pointer(int x, int y);
+// Moves it as XWarpPointer does (xdotool mousemove, remote-control tools): no
+// input event, only a core motion to the window it lands on.
+void warp_pointer(int x, int y);
 // Presses / releases a pointer button (1 left, 2 middle, 3 right).
 void press_button(int button);
 void release_button(int button);
