@@ -1,7 +1,9 @@
 // The engine's window inside a host window on a real X server, driven by XTest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine_fixture.h"
 
@@ -13,6 +15,7 @@
 #include <X11/keysym.h>
 
 using namespace plexa_test;
+using namespace std::chrono_literals;
 
 namespace {
 
