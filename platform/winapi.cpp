@@ -6,7 +6,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 #include "platform/forms.h"
 #include "platform/internal/server_pointer.h"
 #include "platform/internal/x11_display.h"
+#include "plexa/virtual_keys.h"
 
 extern char** environ;
 
@@ -29,55 +29,6 @@ namespace platform {
 namespace {
 
 using internal::x_display;
-
-// Windows virtual key -> X keysym (0 = unknown). Letters and digits map directly.
-KeySym keysym_for(int32_t vk) {
-  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
-  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
-  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
-  if (vk >= 0x70 && vk <= 0x7B) return XK_F1 + (vk - 0x70);
-  switch (vk) {
-    case 0x08: return XK_BackSpace;
-    case 0x09: return XK_Tab;
-    case 0x0D: return XK_Return;
-    case 0x10: case 0xA0: return XK_Shift_L;
-    case 0x11: case 0xA2: return XK_Control_L;
-    case 0x12: case 0xA4: return XK_Alt_L;
-    case 0xA1: return XK_Shift_R;
-    case 0xA3: return XK_Control_R;
-    case 0xA5: return XK_Alt_R;
-    case 0x13: return XK_Pause;
-    case 0x14: return XK_Caps_Lock;
-    case 0x1B: return XK_Escape;
-    case 0x20: return XK_space;
-    case 0x21: return XK_Prior;
-    case 0x22: return XK_Next;
-    case 0x23: return XK_End;
-    case 0x24: return XK_Home;
-    case 0x25: return XK_Left;
-    case 0x26: return XK_Up;
-    case 0x27: return XK_Right;
-    case 0x28: return XK_Down;
-    case 0x2D: return XK_Insert;
-    case 0x2E: return XK_Delete;
-    case 0x6A: return XK_KP_Multiply;
-    case 0x6B: return XK_KP_Add;
-    case 0x6D: return XK_KP_Subtract;
-    case 0x6E: return XK_KP_Decimal;
-    case 0x6F: return XK_KP_Divide;
-    default: return 0;
-  }
-}
-
-// The right-hand twin of a generic modifier key, also counted as "held".
-KeySym twin_for(int32_t vk) {
-  switch (vk) {
-    case 0x10: return XK_Shift_R;
-    case 0x11: return XK_Control_R;
-    case 0x12: return XK_Alt_R;
-    default: return 0;
-  }
-}
 
 bool key_down(Display* dpy, const char keys[32], KeySym sym) {
   if (sym == 0) return false;
@@ -197,7 +148,8 @@ int16_t GetAsyncKeyState(int32_t virtual_key) {
   } else {
     char keys[32] = {};
     XQueryKeymap(dpy, keys);
-    down = key_down(dpy, keys, keysym_for(virtual_key)) || key_down(dpy, keys, twin_for(virtual_key));
+    const virtual_keys::KeySyms syms = virtual_keys::keysyms_of(virtual_key);
+    down = key_down(dpy, keys, syms.first) || key_down(dpy, keys, syms.second);
   }
   return down ? static_cast<int16_t>(0x8000) : 0;
 }

@@ -7,7 +7,6 @@
 // them all. No answer outlives the scene it was asked in.
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "engine.h"
 #include "presenter.h"
 #include "scene.h"
+#include "virtual_keys.h"
 
 namespace plexa {
 
@@ -45,39 +45,7 @@ Input& input() {
   return instance;
 }
 
-// Windows virtual-key code -> X keysyms (up to two: left and right keys).
-struct KeyName {
-  int vk;
-  KeySym first, second;
-  const char* name;
-};
-
-const KeyName kKeys[] = {
-    {0x08, XK_BackSpace, 0, "Backspace"}, {0x09, XK_Tab, 0, "Tab"},
-    {0x0D, XK_Return, XK_KP_Enter, "Enter"}, {0x10, XK_Shift_L, XK_Shift_R, "Shift"},
-    {0x11, XK_Control_L, XK_Control_R, "Ctrl"}, {0x12, XK_Alt_L, XK_Alt_R, "Alt"},
-    {0x13, XK_Pause, 0, "Pause"}, {0x14, XK_Caps_Lock, 0, "Caps Lock"},
-    {0x1B, XK_Escape, 0, "Escape"}, {0x20, XK_space, 0, "Space"},
-    {0x21, XK_Prior, 0, "Page Up"}, {0x22, XK_Next, 0, "Page Down"},
-    {0x23, XK_End, 0, "End"}, {0x24, XK_Home, 0, "Home"},
-    {0x25, XK_Left, 0, "Left Arrow"}, {0x26, XK_Up, 0, "Up Arrow"},
-    {0x27, XK_Right, 0, "Right Arrow"}, {0x28, XK_Down, 0, "Down Arrow"},
-    {0x2D, XK_Insert, 0, "Insert"}, {0x2E, XK_Delete, 0, "Delete"},
-    {0x5B, XK_Super_L, 0, "Left Win"}, {0x5C, XK_Super_R, 0, "Right Win"},
-    {0x5D, XK_Menu, 0, "Application"},
-    {0x6A, XK_KP_Multiply, 0, "Multiply"}, {0x6B, XK_KP_Add, 0, "Add"},
-    {0x6D, XK_KP_Subtract, 0, "Subtract"}, {0x6E, XK_KP_Decimal, 0, "Decimal"},
-    {0x6F, XK_KP_Divide, 0, "Divide"}, {0x90, XK_Num_Lock, 0, "Num Lock"},
-    {0x91, XK_Scroll_Lock, 0, "Scroll Lock"},
-    {0xBA, XK_semicolon, 0, "Semicolon"}, {0xBB, XK_equal, 0, "Equals"},
-    {0xBC, XK_comma, 0, "Comma"}, {0xBD, XK_minus, 0, "Minus"},
-    {0xBE, XK_period, 0, "Period"}, {0xBF, XK_slash, 0, "Slash"},
-    {0xC0, XK_grave, 0, "Grave"}, {0xDB, XK_bracketleft, 0, "Left bracket"},
-    {0xDC, XK_backslash, 0, "Backslash"}, {0xDD, XK_bracketright, 0, "Right bracket"},
-    {0xDE, XK_apostrophe, 0, "Apostrophe"},
-};
-
-// Key names for the codes the table above does not list.
+// Key names for the codes the named keys do not list.
 const char* generated_name(int vk) {
   static char buffer[16];
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
@@ -94,23 +62,6 @@ const char* generated_name(int vk) {
     return buffer;
   }
   return nullptr;
-}
-
-void keysyms_of(int vk, KeySym& first, KeySym& second) {
-  first = second = 0;
-  if (vk >= '0' && vk <= '9') first = XK_0 + (vk - '0');
-  else if (vk >= 'A' && vk <= 'Z') first = XK_a + (vk - 'A');
-  else if (vk >= 0x60 && vk <= 0x69) first = XK_KP_0 + (vk - 0x60);
-  else if (vk >= 0x70 && vk <= 0x7B) first = XK_F1 + (vk - 0x70);
-  else if (vk == 0xA0) first = XK_Shift_L;
-  else if (vk == 0xA1) first = XK_Shift_R;
-  else if (vk == 0xA2) first = XK_Control_L;
-  else if (vk == 0xA3) first = XK_Control_R;
-  else if (vk == 0xA4) first = XK_Alt_L;
-  else if (vk == 0xA5) first = XK_Alt_R;
-  else
-    for (const KeyName& k : kKeys)
-      if (k.vk == vk) first = k.first, second = k.second;
 }
 
 bool ancestor_or_self(Display* d, Window window, Window of) {
@@ -192,9 +143,8 @@ bool key_in(const Sample& s, int vk) {
   }
   Display* d = presenter().display();
   if (!d) return false;
-  KeySym first, second;
-  keysyms_of(vk, first, second);
-  for (KeySym sym : {first, second}) {
+  const virtual_keys::KeySyms syms = virtual_keys::keysyms_of(vk);
+  for (KeySym sym : {syms.first, syms.second}) {
     if (!sym) continue;
     const KeyCode code = XKeysymToKeycode(d, sym);
     if (code && (s.keymap[code / 8] & (1 << (code % 8)))) return true;
@@ -290,7 +240,7 @@ const char* System_Input_GetKeyName(EngineHandle e, int32_t key) {
     case 0x04: return "Middle Mouse Button";
     default: break;
   }
-  for (const KeyName& k : kKeys)
+  for (const virtual_keys::NamedKey& k : virtual_keys::kNamedKeys)
     if (k.vk == key) return k.name;
   if (const char* name = generated_name(key)) return name;
   return "?";

@@ -39,6 +39,7 @@ TEST_F(WinApiTest, GetAsyncKeyStateFollowsTheServersButtonsAndKeys) {
       {2, [] { press_button(3); }, [] { release_button(3); }},
       {0x25, [] { press_key("Left"); }, [] { release_key("Left"); }},
       {0x10, [] { press_key("Shift_R"); }, [] { release_key("Shift_R"); }},
+      {0xBA, [] { press_key("semicolon"); }, [] { release_key("semicolon"); }},
   };
   Rect r = screen_rect("图片框2");
   move_pointer(r.x + 20, r.y + 20);
