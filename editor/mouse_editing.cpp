@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "editor/item_hits.h"
 #include "editor/model.h"
 #include "editor/window.h"
 #include "platform/winapi.h"
@@ -17,8 +18,6 @@ constexpr double EPSILON = 1e-07;
 bool button_down(int32_t virtual_key) {
   return (static_cast<uint16_t>(platform::GetAsyncKeyState(virtual_key)) & 0x8000) != 0;
 }
-
-bool hit(CColl& box) { return box.TestPoint(mouse_pos.x, mouse_pos.y); }
 
 // Toward zero, as the rect fields take every real value; saturates instead of
 // overflowing for a value past the int32 range.
@@ -65,12 +64,12 @@ void press_on_item(LayoutItem& s) {
       {s.handle_bottom_right.get(), false, true, false, true},
   };
   for (const Row& row : rows) {
-    if (hit(*row.box) && !resizing(s) && s.border_hidden == 0) {
+    if (mouse_on(*row.box) && !resizing(s) && s.border_hidden == 0) {
       start_resize(s, row.top, row.bottom, row.left, row.right);
       return;
     }
   }
-  if (hit(*s.hit_box) && !resizing(s)) {
+  if (mouse_on(*s.hit_box) && !resizing(s)) {
     grab_taken = 1;
     grab_offset.x = static_cast<float>(static_cast<double>(mouse_pos.x) - s.rect.x);
     grab_offset.y = static_cast<float>(static_cast<double>(mouse_pos.y) - s.rect.y);
@@ -178,8 +177,7 @@ void run_right_button() {
   context_index = 0;
   for (int32_t i = static_cast<int32_t>(items.size()); i >= 1; --i) {
     LayoutItem& item = items[static_cast<size_t>(i) - 1];
-    if (hit(*item.hit_box) || hit(*item.handle_top) || hit(*item.handle_bottom) ||
-        hit(*item.handle_left) || hit(*item.handle_right)) {
+    if (mouse_on_item(item, ItemBoxes::frame_and_sides)) {
       item_menu().set_caption(menu_entry::toggle_blend, item.blend_multiply != 0
                                                             ? GBK("取消混合模式")
                                                             : GBK("置混合(颜色_乘)"));

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/item_hits.h"
 #include "editor/mouse_editing.h"
 #include "editor/window.h"
 #include "platform/winapi.h"
 
 namespace {
-
-bool hit(CColl& box) { return box.TestPoint(mouse_pos.x, mouse_pos.y); }
 
 // Formats and writes pane 1 only when the position or the window changed, so a
 // still pointer costs the toolkit nothing and the tick allocates nothing.
@@ -44,9 +43,7 @@ int32_t update_hover() {
   platform::GetCursorPos(&cursor_pos);
   for (int32_t i = static_cast<int32_t>(items.size()); i >= 1; --i) {
     LayoutItem& item = items[static_cast<size_t>(i) - 1];
-    const bool item_hit = hit(*item.hit_box) || hit(*item.handle_top) ||
-                          hit(*item.handle_bottom) || hit(*item.handle_left) ||
-                          hit(*item.handle_right);
+    const bool item_hit = mouse_on_item(item, ItemBoxes::frame_and_sides);
     if (item_hit && selected_index == 0) selected_index = i;
   }
   return 0;
@@ -102,10 +99,7 @@ void draw_items() {
 void run_hover_loop() {
   for (int32_t i = static_cast<int32_t>(items.size()); i >= 1; --i) {
     LayoutItem& item = items[static_cast<size_t>(i) - 1];
-    const bool hovered = hit(*item.hit_box) || hit(*item.handle_top) ||
-                         hit(*item.handle_bottom) || hit(*item.handle_left) ||
-                         hit(*item.handle_right) || hit(*item.handle_top_left) ||
-                         hit(*item.handle_bottom_left);
+    const bool hovered = mouse_on_item(item, ItemBoxes::frame_sides_and_left_corners);
     if (!hovered || selected_index != 0) continue;
 
     const bool any_arrow = engine->Input_GetKeyState(VK_RIGHT) != 0 ||

@@ -1,8 +1,11 @@
-// The model's rules that need no window: where the handles go, and which item
-// an index names after the list shrinks.
+// The model's rules that need no window: where the handles go, which item an
+// index names after the list shrinks, and which boxes an item's hit test asks.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "editor/item_commands.h"
+#include "editor/item_hits.h"
 #include "editor/model.h"
 #include "editor/tick.h"
 
@@ -96,6 +99,56 @@ TEST_F(ItemList, ACopiedRecordNamesTheSameEngineObjectsThroughItsOwnBindingObjec
   EXPECT_EQ(copy.handle_bottom_right->handle, 14u);
   EXPECT_EQ(copy.rect.height, 4);
   EXPECT_EQ(copy.text, "A");
+}
+
+// A box that answers without the engine and writes down each question.
+class AskedBox : public CColl {
+ public:
+  AskedBox(char name, std::string& asked, char hit) : name_(name), asked_(asked), hit_(hit) {}
+  bool TestPoint(float, float) override {
+    asked_ += name_;
+    return name_ == hit_;
+  }
+
+ private:
+  char name_;
+  std::string& asked_;
+  char hit_;
+};
+
+TEST(ItemHits, AskTheBoxesInTheirOrderUpToTheCountAndStopAtTheFirstHit) {
+  // f: the frame; t, b, l, r: the side handles; 1, 2: the top-left and
+  // bottom-left corners; 3, 4: the right-hand corners, never asked.
+  struct Case {
+    ItemBoxes boxes;
+    char hit;  // the one box the mouse is on, 0 for none
+    const char* asked;
+    bool on_item;
+  } cases[] = {
+      {ItemBoxes::frame_and_sides, 0, "ftblr", false},
+      {ItemBoxes::frame_and_sides, 'f', "f", true},
+      {ItemBoxes::frame_and_sides, 'l', "ftbl", true},
+      {ItemBoxes::frame_and_sides, '1', "ftblr", false},
+      {ItemBoxes::frame_sides_and_left_corners, 0, "ftblr12", false},
+      {ItemBoxes::frame_sides_and_left_corners, 'r', "ftblr", true},
+      {ItemBoxes::frame_sides_and_left_corners, '2', "ftblr12", true},
+      {ItemBoxes::frame_sides_and_left_corners, '3', "ftblr12", false},
+  };
+  for (const Case& c : cases) {
+    std::string asked;
+    LayoutItem item;
+    item.hit_box = std::make_unique<AskedBox>('f', asked, c.hit);
+    item.handle_top = std::make_unique<AskedBox>('t', asked, c.hit);
+    item.handle_bottom = std::make_unique<AskedBox>('b', asked, c.hit);
+    item.handle_left = std::make_unique<AskedBox>('l', asked, c.hit);
+    item.handle_right = std::make_unique<AskedBox>('r', asked, c.hit);
+    item.handle_top_left = std::make_unique<AskedBox>('1', asked, c.hit);
+    item.handle_bottom_left = std::make_unique<AskedBox>('2', asked, c.hit);
+    item.handle_top_right = std::make_unique<AskedBox>('3', asked, c.hit);
+    item.handle_bottom_right = std::make_unique<AskedBox>('4', asked, c.hit);
+    EXPECT_EQ(mouse_on_item(item, c.boxes), c.on_item) << c.asked;
+    EXPECT_EQ(asked, c.asked) << static_cast<int>(c.boxes) << " hit " << c.hit;
+  }
 }
 
 }  // namespace
