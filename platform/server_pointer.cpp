@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
+
+#include "plexa/window_tree.h"
 
 namespace platform::internal {
 namespace {
@@ -94,22 +97,20 @@ Window deepest_window_at(Display* dpy, Window from, int x, int y) {
   WalkAhead next;
   next.x = x;
   next.y = y;
-  Window current = from;
   // Down through the mapped child that holds the point, as deep as it goes.
-  for (size_t depth = 0; depth < 64; ++depth) {
+  const auto child_at = [&](Window current, int level) -> std::optional<Window> {
+    const size_t depth = static_cast<size_t>(level);
     if (depth < kWalkAhead) next.windows[next.count++] = current;
+    if (depth < answered && g_walk.windows[depth] == current) return g_walk.children[depth];
     Window child = 0;
-    if (depth < answered && g_walk.windows[depth] == current) {
-      child = g_walk.children[depth];
-    } else {
-      int wx = 0, wy = 0;
-      if (!XTranslateCoordinates(dpy, root, current, x, y, &wx, &wy, &child)) return 0;
-    }
-    if (child == 0) break;
-    current = child;
-  }
+    int wx = 0, wy = 0;
+    if (!XTranslateCoordinates(dpy, root, current, x, y, &wx, &wy, &child)) return std::nullopt;
+    return child;
+  };
+  const std::optional<Window> deepest = window_tree::walk_down(from, child_at);
+  if (!deepest) return 0;
   g_walk = next;
-  return current;
+  return *deepest;
 }
 
 }  // namespace platform::internal

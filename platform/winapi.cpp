@@ -22,6 +22,7 @@
 #include "platform/internal/server_pointer.h"
 #include "platform/internal/x11_display.h"
 #include "plexa/virtual_keys.h"
+#include "plexa/window_tree.h"
 
 extern char** environ;
 
@@ -39,8 +40,10 @@ bool key_down(Display* dpy, const char keys[32], KeySym sym) {
 // _NET_WM_PID of the window or its nearest ancestor that has one; 0 if none.
 uint32_t owner_pid(Display* dpy, Window window) {
   Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
-  Window current = window;
-  for (int depth = 0; depth < 64 && current != 0; ++depth) {
+  uint32_t pid = 0;
+  // Reads the window's own pid; the walk goes on while none was found.
+  const auto read_pid = [&](Window current) {
+    if (current == 0) return false;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -48,19 +51,15 @@ uint32_t owner_pid(Display* dpy, Window window) {
     if (XGetWindowProperty(dpy, current, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
                            &count, &after, &data) == Success &&
         data) {
-      uint32_t pid = (format == 32 && count == 1) ? static_cast<uint32_t>(*reinterpret_cast<unsigned long*>(data)) : 0;
+      pid = (format == 32 && count == 1) ? static_cast<uint32_t>(*reinterpret_cast<unsigned long*>(data)) : 0;
       XFree(data);
-      if (pid != 0) return pid;
     }
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(dpy, current, &root, &parent, &children, &n)) return 0;
-    if (children) XFree(children);
-    if (parent == root) break;
-    current = parent;
-  }
-  return 0;
+    return pid == 0;
+  };
+  // Up to the top level: the root's own property is not the owner's.
+  window_tree::walk_up(dpy, window, read_pid,
+                       [](Window, window_tree::Parentage up) { return up.parent != up.root; });
+  return pid;
 }
 
 // A field of /proc/PID/status in kB ("VmRSS:"), -1 when missing.

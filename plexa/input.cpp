@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine.h"
 #include "presenter.h"
 #include "scene.h"
 #include "virtual_keys.h"
+#include "window_tree.h"
 
 namespace plexa {
 
@@ -65,16 +67,15 @@ const char* generated_name(int vk) {
 }
 
 bool ancestor_or_self(Display* d, Window window, Window of) {
-  for (int depth = 0; depth < 64 && window; ++depth) {
-    if (window == of) return true;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, window, &root, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    if (window == root) return false;
-    window = parent;
-  }
-  return false;
+  bool found = false;
+  window_tree::walk_up(
+      d, window,
+      [&](Window current) {
+        found = current != 0 && current == of;
+        return current != 0 && !found;
+      },
+      [](Window current, window_tree::Parentage up) { return current != up.root; });
+  return found;
 }
 
 // Keys count only while the host's top-level window is the active one: the
@@ -221,15 +222,14 @@ int32_t System_Input_IsMouseOver(EngineHandle e) {
   Display* d = p.display();
   if (!d || !p.window()) return 0;
   // Follow the pointer down from the root to the deepest window under it.
-  Window current = DefaultRootWindow(d);
-  for (int depth = 0; depth < 64; ++depth) {
+  const auto child_under_pointer = [d](Window current, int) -> std::optional<Window> {
     Window root = 0, child = 0;
     int rx, ry, wx, wy;
     unsigned mask;
-    if (!XQueryPointer(d, current, &root, &child, &rx, &ry, &wx, &wy, &mask) || !child) break;
-    current = child;
-  }
-  return current == p.window() ? 1 : 0;
+    return XQueryPointer(d, current, &root, &child, &rx, &ry, &wx, &wy, &mask) ? child : 0;
+  };
+  const std::optional<Window> deepest = window_tree::walk_down(DefaultRootWindow(d), child_under_pointer);
+  return deepest == p.window() ? 1 : 0;
 }
 
 const char* System_Input_GetKeyName(EngineHandle e, int32_t key) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "window_tree.h"
 #include "x_errors.h"
 
 namespace plexa {
@@ -185,23 +186,24 @@ bool Presenter::window_alive() { return window_ != 0; }
 
 void Presenter::watch_ancestors() {
   // Moves and resizes of any ancestor change what part of the window shows.
-  Window current = window_;
   top_level_ = window_;
-  for (int depth = 0; depth < 64; ++depth) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    reset_x_error();
-    if (!XQueryTree(display_, current, &root, &parent, &children, &count) || x_error_code()) break;
-    if (children) XFree(children);
-    if (parent == 0 || parent == root) {
-      top_level_ = current;
-      break;
-    }
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_, parent, &attributes))
-      XSelectInput(display_, parent, attributes.your_event_mask | StructureNotifyMask);
-    current = parent;
-  }
+  window_tree::walk_up(
+      display_, window_,
+      [](Window) {
+        reset_x_error();  // for the question about this window's parent
+        return true;
+      },
+      [this](Window current, window_tree::Parentage up) {
+        if (x_error_code()) return false;
+        if (up.parent == 0 || up.parent == up.root) {
+          top_level_ = current;
+          return false;
+        }
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, up.parent, &attributes))
+          XSelectInput(display_, up.parent, attributes.your_event_mask | StructureNotifyMask);
+        return true;
+      });
 }
 
 void Presenter::update_visible() {
@@ -217,23 +219,19 @@ void Presenter::update_visible() {
   IntRect rect{0, 0, std::min(attributes.width, width_), std::min(attributes.height, height_)};
   // Walk up, clipping to each ancestor, in this window's coordinates.
   int offset_x = 0, offset_y = 0;
-  Window current = window_;
-  for (int depth = 0; depth < 64 && !rect.empty(); ++depth) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, current, &root, &parent, &children, &count)) break;
-    if (children) XFree(children);
-    if (parent == 0) break;
-    XWindowAttributes own;
-    if (!XGetWindowAttributes(display_, current, &own)) break;
-    offset_x += own.x + own.border_width;
-    offset_y += own.y + own.border_width;
-    XWindowAttributes above;
-    if (!XGetWindowAttributes(display_, parent, &above)) break;
-    rect = intersect(rect, {-offset_x, -offset_y, -offset_x + above.width, -offset_y + above.height});
-    if (parent == root) break;
-    current = parent;
-  }
+  window_tree::walk_up(
+      display_, window_, [&rect](Window) { return !rect.empty(); },
+      [&](Window current, window_tree::Parentage up) {
+        if (up.parent == 0) return false;
+        XWindowAttributes own;
+        if (!XGetWindowAttributes(display_, current, &own)) return false;
+        offset_x += own.x + own.border_width;
+        offset_y += own.y + own.border_width;
+        XWindowAttributes above;
+        if (!XGetWindowAttributes(display_, up.parent, &above)) return false;
+        rect = intersect(rect, {-offset_x, -offset_y, -offset_x + above.width, -offset_y + above.height});
+        return up.parent != up.root;
+      });
   visible_ = rect;
 }
 
