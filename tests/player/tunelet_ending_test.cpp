@@ -48,16 +48,18 @@ TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
          std::string("LD_PRELOAD=") + EXIT_WAITS_FOR_AUDIO_PATH},
         folder.path());
     ASSERT_TRUE(child);
-    const Window top = server->find_window("Tunelet v0.1");
+    const Window top = test_support::find_window(server->display(), "Tunelet v0.1");
     ASSERT_NE(top, 0u) << stderr_of(*child);
     const Window engine = server->foreign_child(top);
     ASSERT_NE(engine, 0u) << "no engine window in the player's window";
 
     Capture capture(captured, kWavRate, 2);
-    for (int i = 0; i < 500 && capture.first_sound() < 0; ++i) {
-      std::this_thread::sleep_for(milliseconds(20));
-      capture.reload();
-    }
+    test_support::wait_until(
+        [&] {
+          capture.reload();
+          return capture.first_sound() >= 0;
+        },
+        milliseconds(10000));
     ASSERT_GE(capture.first_sound(), 0) << "the sound never played";
 
     for (Cut cut : c.cuts) {
