@@ -110,6 +110,20 @@ uint32_t focused_window(Display* dpy) {
   return focus == PointerRoot ? 0 : static_cast<uint32_t>(focus);
 }
 
+uint32_t wait_for_focus(Display* dpy, const std::string& title, uint32_t except,
+                        milliseconds timeout) {
+  uint32_t found = 0;
+  wait_until(
+      [&] {
+        const uint32_t focus = focused_window(dpy);
+        for (uint32_t w : find_windows(dpy, title))
+          if (w == focus && w != except) found = w;
+        return found != 0;
+      },
+      timeout);
+  return found;
+}
+
 uint32_t find_window(const std::string& title, milliseconds timeout) {
   return find_window(x_display(), title, timeout);
 }
@@ -121,5 +135,8 @@ std::vector<uint32_t> top_level_windows() { return top_level_windows(x_display()
 std::vector<uint32_t> child_windows(uint32_t window) { return child_windows(x_display(), window); }
 bool window_viewable(uint32_t window) { return window_viewable(x_display(), window); }
 uint32_t focused_window() { return focused_window(x_display()); }
+uint32_t wait_for_focus(const std::string& title, uint32_t except, milliseconds timeout) {
+  return wait_for_focus(x_display(), title, except, timeout);
+}
 
 }  // namespace test_support

@@ -47,5 +47,11 @@ bool window_viewable(uint32_t window);
 // The window that has the keyboard focus; 0 for none.
 uint32_t focused_window(Display* display);
 uint32_t focused_window();
+// A window of that title, other than except, once it has the keyboard focus;
+// 0 when none had it within timeout.
+uint32_t wait_for_focus(Display* display, const std::string& title, uint32_t except = 0,
+                        milliseconds timeout = milliseconds(5000));
+uint32_t wait_for_focus(const std::string& title, uint32_t except = 0,
+                        milliseconds timeout = milliseconds(5000));
 
 }  // namespace test_support
