@@ -21,12 +21,6 @@ using test_support::window_rect;
 
 enum class Cut { Server, WindowClient, EngineClient };
 
-std::string stderr_of(ChildProcess& child) {
-  std::string text;
-  for (const std::string& line : child.lines()) text += line + "\n";
-  return text;
-}
-
 // Right-click on the empty canvas opens 背景菜单; true once it shows.
 bool open_background_menu(OwnXServer& server, ChildProcess& child, Window top) {
   const auto place = window_rect(server.display(), static_cast<uint32_t>(top));
@@ -56,11 +50,11 @@ TEST(PlankardEnding, LosingTheServerOrAConnectionIsANormalExitWithOrWithoutAMenu
       auto child = ChildProcess::start(PLANKARD_PATH, {}, {server->display_env()});
       ASSERT_TRUE(child);
       const Window top = find_window(server->display(), "Plankard v0.2");
-      ASSERT_NE(top, 0u) << stderr_of(*child);
+      ASSERT_NE(top, 0u) << child->stderr_text();
       const Window engine = server->foreign_child(top);
       ASSERT_NE(engine, 0u) << "no engine window on the canvas";
       if (menu_open) {
-        ASSERT_TRUE(open_background_menu(*server, *child, top)) << stderr_of(*child);
+        ASSERT_TRUE(open_background_menu(*server, *child, top)) << child->stderr_text();
       }
 
       if (c.cut == Cut::Server) server->stop();
@@ -74,7 +68,7 @@ TEST(PlankardEnding, LosingTheServerOrAConnectionIsANormalExitWithOrWithoutAMenu
       }
       const std::optional<int> code = child->wait_exit(milliseconds(20000));
       ASSERT_TRUE(code) << "still running";
-      EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << stderr_of(*child);
+      EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << child->stderr_text();
     }
   }
 }

@@ -18,12 +18,6 @@ using std::chrono::milliseconds;
 
 enum class Cut { Server, WindowClient, EngineClient };
 
-std::string stderr_of(ChildProcess& child) {
-  std::string text;
-  for (const std::string& line : child.lines()) text += line + "\n";
-  return text;
-}
-
 TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
   struct Case {
     const char* what;
@@ -49,7 +43,7 @@ TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
         folder.path());
     ASSERT_TRUE(child);
     const Window top = test_support::find_window(server->display(), "Tunelet v0.1");
-    ASSERT_NE(top, 0u) << stderr_of(*child);
+    ASSERT_NE(top, 0u) << child->stderr_text();
     const Window engine = server->foreign_child(top);
     ASSERT_NE(engine, 0u) << "no engine window in the player's window";
 
@@ -69,7 +63,7 @@ TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
     }
     const std::optional<int> code = child->wait_exit(milliseconds(20000));
     ASSERT_TRUE(code) << "still running";
-    EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << stderr_of(*child);
+    EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << child->stderr_text();
   }
 }
 

@@ -139,11 +139,6 @@ std::optional<int> TuneletSession::close_window() {
   return child_->wait_exit(std::chrono::seconds(5));
 }
 
-std::string TuneletSession::stderr_text() {
-  std::string text;
-  if (child_)
-    for (const auto& line : child_->lines()) text += line + "\n";
-  return text;
-}
+std::string TuneletSession::stderr_text() { return child_ ? child_->stderr_text() : ""; }
 
 }  // namespace player_test

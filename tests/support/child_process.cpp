@@ -120,6 +120,12 @@ std::vector<std::string> ChildProcess::lines() {
   return lines_;
 }
 
+std::string ChildProcess::stderr_text() {
+  std::string text;
+  for (const std::string& line : lines()) text += line + "\n";
+  return text;
+}
+
 bool ChildProcess::reap(bool block) {
   if (exit_code_) return true;
   int status = 0;

@@ -38,6 +38,8 @@ class ChildProcess {
   std::optional<std::string> wait_for_line(const std::string& text, milliseconds timeout);
   // Every stderr line read so far.
   std::vector<std::string> lines();
+  // The same as one text, each line ended with '\n'.
+  std::string stderr_text();
   // The exit code (128 + signal for a killed child), nullopt when still running after timeout.
   std::optional<int> wait_exit(milliseconds timeout);
   // True while the child has not ended.
