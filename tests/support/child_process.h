@@ -20,7 +20,7 @@ using std::chrono::milliseconds;
 
 class ChildProcess {
  public:
-  // Starts program (an absolute path) with args; env entries "NAME=value" are
+  // Starts program (a path, or a name looked up on PATH) with args; env entries "NAME=value" are
   // added to, or replace, the test's environment; working_dir "" keeps ours.
   // nullptr when the program cannot be started.
   static std::unique_ptr<ChildProcess> start(const std::string& program,
