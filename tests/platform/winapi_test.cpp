@@ -260,11 +260,13 @@ TEST(OpenUrl, AddressIsOneArgumentNeverAShellCommand) {
   const std::string address = "http://example.com/?a=1;touch " + folder.file("pwned") + "&b=$(id)";
   EXPECT_TRUE(platform::open_url(address));
   std::string recorded;
-  for (int i = 0; i < 200 && recorded.empty(); ++i) {
-    pause_ms(10);
-    std::ifstream in(opener + ".args");
-    std::getline(in, recorded);
-  }
+  wait_until(
+      [&] {
+        std::ifstream in(opener + ".args");
+        std::getline(in, recorded);
+        return !recorded.empty();
+      },
+      milliseconds(2000));
   ::setenv("PATH", old_path.c_str(), 1);
   EXPECT_EQ(recorded, address);
   EXPECT_FALSE(std::ifstream(folder.file("pwned")).good());
