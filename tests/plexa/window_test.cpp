@@ -8,6 +8,7 @@
 #include "wait_until.h"
 #include "x_input.h"
 #include "x_screen.h"
+#include "x_windows.h"
 
 // Xlib's macros (None, Bool, Status) after gtest.
 #include <X11/Xatom.h>
@@ -45,14 +46,7 @@ class HostWindow : public ::testing::Test {
   }
 
   Window make_window(int x, int y, int w, int h) {
-    Window w_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, w, h, 0, 0, 0x404040);
-    // Without a window manager the window stays where it is put.
-    XSetWindowAttributes a;
-    a.override_redirect = True;
-    XChangeWindowAttributes(display_, w_, CWOverrideRedirect, &a);
-    XMapRaised(display_, w_);
-    XSync(display_, False);
-    return w_;
+    return test_support::raised_top_level(display_, x, y, w, h, 0x404040);
   }
 
   void focus(Window w) {

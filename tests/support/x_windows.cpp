@@ -102,6 +102,19 @@ bool window_viewable(Display* dpy, uint32_t window) {
          attributes.map_state == IsViewable;
 }
 
+uint32_t raised_top_level(Display* dpy, int x, int y, int width, int height,
+                          unsigned long background) {
+  if (!dpy) return 0;
+  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 0, 0, background);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(dpy, w, CWOverrideRedirect, &attributes);
+  XMapRaised(dpy, w);
+  XSync(dpy, False);
+  return static_cast<uint32_t>(w);
+}
+
 uint32_t focused_window(Display* dpy) {
   if (!dpy) return 0;
   Window focus = 0;

@@ -44,6 +44,10 @@ std::vector<uint32_t> child_windows(uint32_t window);
 // True while the window exists and is viewable (mapped with all its ancestors).
 bool window_viewable(Display* display, uint32_t window);
 bool window_viewable(uint32_t window);
+// A plain window of the caller's connection, mapped raised over everything at
+// (x, y) and kept there (override-redirect: no window manager moves it).
+uint32_t raised_top_level(Display* display, int x, int y, int width, int height,
+                          unsigned long background = 0);
 // The window that has the keyboard focus; 0 for none.
 uint32_t focused_window(Display* display);
 uint32_t focused_window();
