@@ -20,6 +20,7 @@
 #include "editor/tick.h"
 #include "editor/window.h"
 #include "platform/runtime.h"
+#include "temp_folder.h"
 
 namespace editor_test {
 void pump(int ms) {
@@ -160,13 +161,9 @@ std::string StderrCapture::text() {
 }
 
 std::string scratch_path(const std::string& name) {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/plankard_editor_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) throw std::runtime_error("no temporary folder");
-    return std::string(made);
-  }();
-  return folder + "/" + name;
+  static const test_support::TempFolder folder("plankard_editor_test");
+  if (folder.path().empty()) throw std::runtime_error("no temporary folder");
+  return folder.file(name);
 }
 
 
