@@ -20,8 +20,9 @@ using std::chrono::milliseconds;
 
 class ChildProcess {
  public:
-  // Starts program (a path, or a name looked up on PATH) with args; env entries "NAME=value" are
-  // added to, or replace, the test's environment; working_dir "" keeps ours.
+  // Starts program (a path, or a name looked up on PATH) with args; env
+  // entries "NAME=value" are added to, or replace, the test's environment;
+  // working_dir "" keeps ours.
   // nullptr when the program cannot be started.
   static std::unique_ptr<ChildProcess> start(const std::string& program,
                                              const std::vector<std::string>& args = {},
