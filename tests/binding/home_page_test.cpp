@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "binding/home_page.h"
 #include "binding/system.h"
 #include "binding_fixture.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -73,8 +73,7 @@ TEST_F(HomePageTest, ComesFromTheSettingsAndOpensAsOneArgument) {
   recording::set_result("Input_KeyDown_e", 1);    // and the left button went down
   engine.Gfx_EndScene();
 
-  for (int i = 0; i < 100 && !fs::exists(out); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  test_support::wait_until([&] { return fs::exists(out); }, std::chrono::milliseconds(5000));
   EXPECT_EQ(read_all(out), "1\n" + address + "\n");
   fs::remove_all(folder);
 }

@@ -1,8 +1,6 @@
 #include "editor_session.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,8 +20,7 @@
 #include "editor/tick.h"
 #include "editor/window.h"
 #include "platform/runtime.h"
-
-extern char** environ;
+#include "temp_folder.h"
 
 namespace editor_test {
 void pump(int ms) {
@@ -38,15 +35,6 @@ void settle(int ticks) {
   const uint64_t target = completed_ticks() + static_cast<uint64_t>(ticks);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (completed_ticks() < target && std::chrono::steady_clock::now() < end) pump(2);
-}
-
-void press_keys(const std::string& keysym_names) {
-  std::istringstream names(keysym_names);
-  std::string name;
-  while (names >> name) {
-    key(name.c_str(), true);
-    key(name.c_str(), false);
-  }
 }
 
 bool run_ui_steps(const std::vector<UiStep>& steps, const std::function<void()>& start,
@@ -86,21 +74,6 @@ bool run_ui_steps(const std::vector<UiStep>& steps, const std::function<void()>&
   }
   return next == steps.size();
 }
-
-void xdotool_while_pumping(const std::string& args) {
-  const std::string command = "xdotool " + args;
-  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    throw std::runtime_error("cannot start xdotool");
-  }
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) pump(5);
-  pump(100);
-}
-
-
-
 
 void start_editor() {
   static bool started = false;
@@ -188,13 +161,9 @@ std::string StderrCapture::text() {
 }
 
 std::string scratch_path(const std::string& name) {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/plankard_editor_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) throw std::runtime_error("no temporary folder");
-    return std::string(made);
-  }();
-  return folder + "/" + name;
+  static const test_support::TempFolder folder("plankard_editor_test");
+  if (folder.path().empty()) throw std::runtime_error("no temporary folder");
+  return folder.file(name);
 }
 
 

@@ -20,7 +20,7 @@ void pump(int ms);
 // of them read the input given before), at most 5 s.
 void settle(int ticks = 3);
 
-// Real X input (XTest), flushed to the server at once.
+// Real X input (XTest), handled by the server before the call returns.
 void move_pointer(int screen_x, int screen_y);
 // Moves the pointer as XWarpPointer does (xdotool mousemove, remote-control
 // tools): no input event, only a core motion to the window it lands on.
@@ -41,10 +41,6 @@ bool run_ui_steps(const std::vector<UiStep>& steps, const std::function<void()>&
                   int timeout_ms = 10000);
 // Presses and releases each key of a blank-separated list of keysym names.
 void press_keys(const std::string& keysym_names);
-
-// Runs `xdotool ARGS` in the background and keeps running the toolkit's events
-// until it ends: for input that must arrive while a menu or a box is open.
-void xdotool_while_pumping(const std::string& args);
 
 // 0xRRGGBB of a screen pixel.
 uint32_t screen_pixel(int screen_x, int screen_y);

@@ -13,23 +13,22 @@ namespace {
 using std::chrono::milliseconds;
 using test_support::ChildProcess;
 using test_support::OwnXServer;
+using test_support::find_window;
+using test_support::move_pointer;
+using test_support::press_button;
+using test_support::release_button;
+using test_support::window_rect;
 
 enum class Cut { Server, WindowClient, EngineClient };
 
-std::string stderr_of(ChildProcess& child) {
-  std::string text;
-  for (const std::string& line : child.lines()) text += line + "\n";
-  return text;
-}
-
 // Right-click on the empty canvas opens 背景菜单; true once it shows.
 bool open_background_menu(OwnXServer& server, ChildProcess& child, Window top) {
-  int x = 0, y = 0;
-  if (!server.origin(top, &x, &y)) return false;
-  server.move_pointer(x + 100, y + 100);
-  server.button(3, true);
+  const auto place = window_rect(server.display(), static_cast<uint32_t>(top));
+  if (!place) return false;
+  move_pointer(server.display(), place->x + 100, place->y + 100);
+  press_button(server.display(), 3);
   const bool popped = child.wait_for_line("popup menu [背景菜单]", milliseconds(5000)).has_value();
-  server.button(3, false);
+  release_button(server.display(), 3);
   return popped && server.other_top_level(top) != 0;
 }
 
@@ -50,27 +49,26 @@ TEST(PlankardEnding, LosingTheServerOrAConnectionIsANormalExitWithOrWithoutAMenu
       ASSERT_TRUE(server);
       auto child = ChildProcess::start(PLANKARD_PATH, {}, {server->display_env()});
       ASSERT_TRUE(child);
-      const Window top = server->find_window("Plankard v0.2");
-      ASSERT_NE(top, 0u) << stderr_of(*child);
+      const Window top = find_window(server->display(), "Plankard v0.2");
+      ASSERT_NE(top, 0u) << child->stderr_text();
       const Window engine = server->foreign_child(top);
       ASSERT_NE(engine, 0u) << "no engine window on the canvas";
       if (menu_open) {
-        ASSERT_TRUE(open_background_menu(*server, *child, top)) << stderr_of(*child);
+        ASSERT_TRUE(open_background_menu(*server, *child, top)) << child->stderr_text();
       }
 
       if (c.cut == Cut::Server) server->stop();
       if (c.cut == Cut::WindowClient) server->kill_client(top);
       if (c.cut == Cut::EngineClient) {
         server->kill_client(engine);
-        if (menu_open) server->key("Escape");
+        if (menu_open) test_support::keys(server->display(), "Escape");
         // A still canvas is not drawn again: move over it so the next tick draws.
-        int x = 0, y = 0;
-        server->origin(top, &x, &y);
-        server->move_pointer(x + 40, y + 60);
+        const auto place = window_rect(server->display(), static_cast<uint32_t>(top));
+        if (place) move_pointer(server->display(), place->x + 40, place->y + 60);
       }
       const std::optional<int> code = child->wait_exit(milliseconds(20000));
       ASSERT_TRUE(code) << "still running";
-      EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << stderr_of(*child);
+      EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << child->stderr_text();
     }
   }
 }

@@ -20,19 +20,20 @@ class PlankardProgram : public ::testing::Test {
     if (program_) program_->kill();
   }
 
-  // Starts the program and waits for its window and first frames; the canvas
-  // picture box sits at (3, 3) of the client area (frame at 2, 2; canvas at 1, 1 in it).
-  void start(const std::vector<std::string>& args) {
+  // Starts the program and waits for its window and its first frame, which
+  // shows first_colour at the canvas's origin; the canvas picture box sits at
+  // (3, 3) of the client area (frame at 2, 2; canvas at 1, 1 in it).
+  void start(const std::vector<std::string>& args, uint32_t first_colour) {
     move_pointer(0, 0);
     program_ = ChildProcess::start(PLANKARD_PATH, args);
     ASSERT_TRUE(program_);
     window_ = find_window(kTitle);
     ASSERT_NE(window_, 0u) << "no window " << kTitle;
-    pause_ms(800);
     const std::optional<Rect> client = window_rect(window_);
     ASSERT_TRUE(client);
     canvas_x_ = client->x + 3;
     canvas_y_ = client->y + 3;
+    wait_until([&] { return near_colour(canvas_pixel(0, 0), first_colour); });
   }
 
   std::optional<uint32_t> canvas_pixel(int x, int y) { return read_pixel(canvas_x_ + x, canvas_y_ + y); }
@@ -56,7 +57,7 @@ TEST_F(PlankardProgram, AnImageOnTheCommandLineIsTheBackgroundAndSizesTheCanvas)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    start(c.args);
+    start(c.args, 0x10C020);
     EXPECT_TRUE(near_colour(canvas_pixel(0, 0), 0x10C020));
     EXPECT_TRUE(near_colour(canvas_pixel(119, 89), 0x10C020));
     // Past the picture box's new size the frame shows, not the engine.
@@ -67,7 +68,7 @@ TEST_F(PlankardProgram, AnImageOnTheCommandLineIsTheBackgroundAndSizesTheCanvas)
 }
 
 TEST_F(PlankardProgram, WithoutArgumentsTheWholeCanvasIsTheGreyClear) {
-  start({});
+  start({}, 0x808080);
   EXPECT_TRUE(near_colour(canvas_pixel(0, 0), 0x808080));
   EXPECT_TRUE(near_colour(canvas_pixel(600, 480), 0x808080));
 }
@@ -79,14 +80,14 @@ TEST_F(PlankardProgram, ADroppedImageBecomesAnItemAtTheOriginOverTheBackground) 
   ASSERT_TRUE(test_png::write_solid(background, 300, 200, 0xFFC02010));
   ASSERT_TRUE(test_png::write_solid(dropped, 40, 30, 0xFF1020C0));
   ASSERT_TRUE(folder_.write("notes.txt", "no image"));
-  start({background});
+  start({background}, 0xC02010);
 
   ASSERT_TRUE(drop_files(window_, canvas_x_ + 150, canvas_y_ + 150, {not_an_image}));
-  pause_ms(300);
+  pause_ms(300);  // nothing is to change, which no event tells: some ticks' time to show it did not
   EXPECT_TRUE(near_colour(canvas_pixel(10, 10), 0xC02010));
 
   ASSERT_TRUE(drop_files(window_, canvas_x_ + 150, canvas_y_ + 150, {dropped}));
-  pause_ms(300);
+  wait_until([&] { return near_colour(canvas_pixel(10, 10), 0x1020C0); });
   EXPECT_TRUE(near_colour(canvas_pixel(10, 10), 0x1020C0));
   EXPECT_TRUE(near_colour(canvas_pixel(39, 29), 0x1020C0));
   EXPECT_TRUE(near_colour(canvas_pixel(45, 35), 0xC02010));

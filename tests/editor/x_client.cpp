@@ -1,13 +1,16 @@
-// The X side of the test session: its own connection to the test X server.
-// Kept apart from the editor's headers, which Xlib's names would clash with.
+// The X side of the test session: the shared input, window and pixel helpers
+// on a connection of its own to the test X server, which leaves the process's
+// X error handler to the editor. Kept apart from the editor's headers, which
+// Xlib's names would clash with.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <cstdint>
 #include <stdexcept>
 
 #include "editor_session.h"
+#include "x_input.h"
+#include "x_screen.h"
+#include "x_windows.h"
 
 namespace editor_test {
 namespace {
@@ -24,34 +27,27 @@ Display* x_display() {
 }  // namespace
 
 void move_pointer(int screen_x, int screen_y) {
-  XTestFakeMotionEvent(x_display(), -1, screen_x, screen_y, CurrentTime);
-  XSync(x_display(), False);
+  test_support::move_pointer(x_display(), screen_x, screen_y);
 }
 
 void warp_pointer(int screen_x, int screen_y) {
-  Display* d = x_display();
-  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, screen_x, screen_y);
-  XSync(d, False);
+  test_support::warp_pointer(x_display(), screen_x, screen_y);
 }
 
 void button(int number, bool down) {
-  XTestFakeButtonEvent(x_display(), static_cast<unsigned>(number), down, CurrentTime);
-  XSync(x_display(), False);
+  if (down) test_support::press_button(x_display(), number);
+  else test_support::release_button(x_display(), number);
 }
 
 void key(const char* keysym_name, bool down) {
-  const KeyCode code = XKeysymToKeycode(x_display(), XStringToKeysym(keysym_name));
-  XTestFakeKeyEvent(x_display(), code, down, CurrentTime);
-  XSync(x_display(), False);
+  if (down) test_support::press_key(x_display(), keysym_name);
+  else test_support::release_key(x_display(), keysym_name);
 }
 
+void press_keys(const std::string& keysym_names) { test_support::keys(x_display(), keysym_names); }
+
 uint32_t screen_pixel(int screen_x, int screen_y) {
-  Display* d = x_display();
-  XImage* image = XGetImage(d, DefaultRootWindow(d), screen_x, screen_y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return 0xFFFFFFFF;
-  const uint32_t rgb = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-  XDestroyImage(image);
-  return rgb;
+  return test_support::read_pixel(x_display(), screen_x, screen_y).value_or(0xFFFFFFFF);
 }
 
 void resize_window(uint32_t window, int w, int h) {
@@ -60,9 +56,10 @@ void resize_window(uint32_t window, int w, int h) {
 }
 
 void window_origin(uint32_t window, int* x, int* y) {
-  Display* d = x_display();
-  Window child = 0;
-  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
+  if (const auto rect = test_support::window_rect(x_display(), window)) {
+    *x = rect->x;
+    *y = rect->y;
+  }
 }
 
 }  // namespace editor_test

@@ -17,19 +17,6 @@ namespace {
 
 using namespace test_support;
 
-// A window of that title other than `except` once it has the keyboard focus;
-// 0 when none had it within 5 s.
-uint32_t wait_for_focus(const std::string& title, uint32_t except = 0) {
-  uint32_t found = 0;
-  wait_until([&] {
-    const uint32_t focus = focused_window();
-    for (uint32_t w : find_windows(title))
-      if (w == focus && w != except) found = w;
-    return found != 0;
-  });
-  return found;
-}
-
 // A popup menu: a top-level window beside the form's.
 std::optional<uint32_t> shown_menu(uint32_t form_window) {
   for (uint32_t w : top_level_windows())

@@ -3,11 +3,9 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,29 +22,25 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "child_process.h"
 #include "temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
 using platform::read_file;
 using platform::write_file;
+using test_support::ChildProcess;
 using test_support::TempFolder;
 
-// The exit code of a program, -1 when it could not run or was killed.
-int exit_code(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The exit code of a program, -1 when it could not run, was killed or did not end.
+int exit_code(const std::vector<std::string>& args) {
+  auto child = ChildProcess::start(args[0], {args.begin() + 1, args.end()});
+  if (!child) return -1;
+  const std::optional<int> code = child->wait_exit(std::chrono::seconds(60));
+  return code && *code < 128 ? *code : -1;
 }
 
-bool run(std::vector<std::string> args) { return exit_code(std::move(args)) == 0; }
+bool run(const std::vector<std::string>& args) { return exit_code(args) == 0; }
 
 std::string bytes_of(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "platform/winapi.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -38,17 +38,19 @@ class StandInOpener : public ::testing::Test {
 
   // The opener's pid once it runs `sleep`, or 0.
   pid_t sleeping_opener() {
-    for (int i = 0; i < 1000; ++i) {
-      std::ifstream pid_file(folder_.file("xdg-open.pid"));
-      long pid = 0;
-      if (pid_file >> pid && pid > 0) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        if (comm >> name && name == "sleep") return pid_ = pid_t(pid);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
+    test_support::wait_until(
+        [&] {
+          std::ifstream pid_file(folder_.file("xdg-open.pid"));
+          long pid = 0;
+          if (!(pid_file >> pid) || pid <= 0) return false;
+          std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+          std::string name;
+          if (!(comm >> name) || name != "sleep") return false;
+          pid_ = pid_t(pid);
+          return true;
+        },
+        std::chrono::milliseconds(10000));
+    return pid_;
   }
 
   TempFolder folder_{"opener"};

@@ -64,7 +64,7 @@ TEST(Runtime, FatalErrorShowsItsBoxSkipsTheExitRoutineAndEndsWithMinusOne) {
     EXPECT_EQ(*line, c.line);
     // The box is on screen, and a real key press closes it.
     ASSERT_NE(find_window("错误", milliseconds(5000)), 0u);
-    pause_ms(200);
+    wait_for_focus("错误");  // the key goes to the box once it has the keyboard
     keys("Return");
     ASSERT_EQ(child->wait_exit(milliseconds(10000)), 255);
     EXPECT_EQ(count_lines(*child, "exit routine ran"), 0u);
@@ -77,7 +77,7 @@ TEST(Runtime, MessageBoxLineComesBeforeTheBoxAndOkGivesOne) {
   ASSERT_TRUE(line);
   EXPECT_EQ(*line, "message box [标题] 第一行\\n第二行");
   ASSERT_NE(find_window("标题", milliseconds(5000)), 0u);
-  pause_ms(200);
+  wait_for_focus("标题");  // the key goes to the box once it has the keyboard
   keys("Return");
   EXPECT_TRUE(child->wait_for_line("result 1", milliseconds(5000)));
   EXPECT_EQ(child->wait_exit(milliseconds(5000)), 0);

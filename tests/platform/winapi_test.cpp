@@ -19,17 +19,6 @@ using namespace test_support;
 
 class WinApiTest : public FormFixture {};
 
-// Another program's square window, mapped over everything (no window manager moves it).
-Window raised_top_level(Display* dpy, int x, int y, int size) {
-  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, size, size, 0, 0, 0);
-  XSetWindowAttributes override{};
-  override.override_redirect = True;
-  XChangeWindowAttributes(dpy, w, CWOverrideRedirect, &override);
-  XMapRaised(dpy, w);
-  XSync(dpy, False);
-  return w;
-}
-
 TEST_F(WinApiTest, GetAsyncKeyStateFollowsTheServersButtonsAndKeys) {
   struct Case {
     int32_t virtual_key;
@@ -83,7 +72,7 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   EXPECT_NE(over_bar, surface);
   EXPECT_NE(over_bar, 0u);
   // Another program's window over ours is what lies under the pointer.
-  Window other = raised_top_level(engine, inside.x - 10, inside.y - 10, 40);
+  Window other = raised_top_level(engine, inside.x - 10, inside.y - 10, 40, 40);
   move_pointer(inside.x, inside.y);
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(platform::WindowFromPoint(cursor), other);
@@ -120,7 +109,7 @@ TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   XMoveWindow(other, child, 300, 300);
   XSync(other, False);
   EXPECT_EQ(platform::WindowFromPoint(cursor), control("图片框2").window_handle());
-  Window top = raised_top_level(other, cursor.x - 5, cursor.y - 5, 20);
+  Window top = raised_top_level(other, cursor.x - 5, cursor.y - 5, 20, 20);
   EXPECT_EQ(platform::WindowFromPoint(cursor), top);
 
   // A warp sends no input event, and shows all the same.
@@ -261,11 +250,13 @@ TEST(OpenUrl, AddressIsOneArgumentNeverAShellCommand) {
   const std::string address = "http://example.com/?a=1;touch " + folder.file("pwned") + "&b=$(id)";
   EXPECT_TRUE(platform::open_url(address));
   std::string recorded;
-  for (int i = 0; i < 200 && recorded.empty(); ++i) {
-    pause_ms(10);
-    std::ifstream in(opener + ".args");
-    std::getline(in, recorded);
-  }
+  wait_until(
+      [&] {
+        std::ifstream in(opener + ".args");
+        std::getline(in, recorded);
+        return !recorded.empty();
+      },
+      milliseconds(2000));
   ::setenv("PATH", old_path.c_str(), 1);
   EXPECT_EQ(recorded, address);
   EXPECT_FALSE(std::ifstream(folder.file("pwned")).good());

@@ -47,22 +47,23 @@ class PlayerTest : public ::testing::Test {
 
   // Waits until the capture holds `seconds` of sound after its first sample.
   static void play_for(TuneletSession& s, double seconds) {
-    for (int i = 0; i < 200; ++i) {
-      s.capture().reload();
-      const int64_t first = s.capture().first_sound();
-      if (first >= 0 && s.capture().frames() - first >= seconds * kWavRate) return;
-      sleep_for(0.02);
-    }
-    ADD_FAILURE() << "no sound captured";
+    const bool played = test_support::wait_until(
+        [&] {
+          s.capture().reload();
+          const int64_t first = s.capture().first_sound();
+          return first >= 0 && s.capture().frames() - first >= seconds * kWavRate;
+        },
+        std::chrono::milliseconds(4000));
+    if (!played) ADD_FAILURE() << "no sound captured";
   }
 
   static double recent_rms(TuneletSession& s, double settle = 0.3) {
-    sleep_for(settle);
+    test_support::pause_ms(static_cast<int>(settle * 1000));
     s.capture().reload();
     return s.capture().recent_rms(0.15);
   }
   static double recent_hz(TuneletSession& s, double settle = 0.3) {
-    sleep_for(settle);
+    test_support::pause_ms(static_cast<int>(settle * 1000));
     s.capture().reload();
     return s.capture().recent_frequency(0.15);
   }
@@ -220,7 +221,7 @@ TEST_F(PlayerTest, ADropReplacesTheSoundAndAnUndecodableOneUnloadsIt) {
 
   // Nothing reacts until a file loads: clicks, ticks.
   s->click(kPlayX, kPlayY);
-  sleep_for(2.2);
+  test_support::pause_ms(2200);  // two ticks, which show nothing changes
   w = s->widgets();
   for (const auto& name : {kPlay, kProgress, kVolumeLabel, kPathLabel})
     EXPECT_EQ(w.at(name).text, unloaded.at(name).text) << name;
@@ -241,7 +242,7 @@ TEST_F(PlayerTest, WithoutArgumentsNothingRunsUntilADrop) {
             (std::array{80, 1, 100}));
 
   s->click(kPlayX, kPlayY);
-  sleep_for(2.2);  // two ticks
+  test_support::pause_ms(2200);  // two ticks
   w = s->widgets();
   for (const auto& name : {kPathLabel, kProgress, kVolumeLabel}) EXPECT_EQ(w.at(name).text, "") << name;
   EXPECT_FALSE(w.at(kPlay).enabled);

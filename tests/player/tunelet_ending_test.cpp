@@ -18,12 +18,6 @@ using std::chrono::milliseconds;
 
 enum class Cut { Server, WindowClient, EngineClient };
 
-std::string stderr_of(ChildProcess& child) {
-  std::string text;
-  for (const std::string& line : child.lines()) text += line + "\n";
-  return text;
-}
-
 TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
   struct Case {
     const char* what;
@@ -48,16 +42,18 @@ TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
          std::string("LD_PRELOAD=") + EXIT_WAITS_FOR_AUDIO_PATH},
         folder.path());
     ASSERT_TRUE(child);
-    const Window top = server->find_window("Tunelet v0.1");
-    ASSERT_NE(top, 0u) << stderr_of(*child);
+    const Window top = test_support::find_window(server->display(), "Tunelet v0.1");
+    ASSERT_NE(top, 0u) << child->stderr_text();
     const Window engine = server->foreign_child(top);
     ASSERT_NE(engine, 0u) << "no engine window in the player's window";
 
     Capture capture(captured, kWavRate, 2);
-    for (int i = 0; i < 500 && capture.first_sound() < 0; ++i) {
-      std::this_thread::sleep_for(milliseconds(20));
-      capture.reload();
-    }
+    test_support::wait_until(
+        [&] {
+          capture.reload();
+          return capture.first_sound() >= 0;
+        },
+        milliseconds(10000));
     ASSERT_GE(capture.first_sound(), 0) << "the sound never played";
 
     for (Cut cut : c.cuts) {
@@ -67,7 +63,7 @@ TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
     }
     const std::optional<int> code = child->wait_exit(milliseconds(20000));
     ASSERT_TRUE(code) << "still running";
-    EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << stderr_of(*child);
+    EXPECT_LT(*code, 128) << "ended by signal " << *code - 128 << "\n" << child->stderr_text();
   }
 }
 

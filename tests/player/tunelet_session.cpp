@@ -8,13 +8,10 @@
 
 #include <cstring>
 #include <sstream>
-#include <thread>
 
 namespace player_test {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the engine opens the audio device with.
 constexpr int kCaptureRate = 44100;
@@ -51,10 +48,6 @@ std::string ask_probe(const std::string& socket_path) {
 }
 
 }  // namespace
-
-void sleep_for(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 TuneletSession::TuneletSession(const StartOptions& options)
     : probe_socket_(folder_.file("probe.sock")),
@@ -101,23 +94,22 @@ WidgetStates TuneletSession::widgets() {
 
 bool TuneletSession::wait_until(const std::function<bool(const WidgetStates&)>& condition,
                                 std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    const WidgetStates states = widgets();
-    if (!states.empty() && condition(states)) return true;
-    if (Clock::now() > deadline) return false;
-    sleep_for(0.05);
-  }
+  return test_support::wait_until(
+      [&] {
+        const WidgetStates states = widgets();
+        return !states.empty() && condition(states);
+      },
+      timeout);
 }
 
 void TuneletSession::click(int x, int y) {
   test_support::click_at(client_.x + x, client_.y + y);
-  sleep_for(0.1);
+  test_support::pause_ms(100);
 }
 
 void TuneletSession::press_key(const std::string& keysym_name) {
   test_support::keys(keysym_name);
-  sleep_for(0.1);
+  test_support::pause_ms(100);
 }
 
 bool TuneletSession::drop_files(const std::vector<std::string>& paths, int x, int y) {
@@ -139,11 +131,6 @@ std::optional<int> TuneletSession::close_window() {
   return child_->wait_exit(std::chrono::seconds(5));
 }
 
-std::string TuneletSession::stderr_text() {
-  std::string text;
-  if (child_)
-    for (const auto& line : child_->lines()) text += line + "\n";
-  return text;
-}
+std::string TuneletSession::stderr_text() { return child_ ? child_->stderr_text() : ""; }
 
 }  // namespace player_test

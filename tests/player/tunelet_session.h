@@ -43,7 +43,7 @@ class TuneletSession {
   bool wait_for_window();
   WidgetStates widgets();
   WidgetState widget(const std::string& name) { return widgets()[name]; }
-  // Polls every 50 ms until the condition holds; false after the timeout.
+  // Asks the probe until the condition holds; false after the timeout.
   bool wait_until(const std::function<bool(const WidgetStates&)>& condition,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 
@@ -68,7 +68,5 @@ class TuneletSession {
   uint32_t window_ = 0;
   test_support::Rect client_;
 };
-
-void sleep_for(double seconds);
 
 }  // namespace player_test

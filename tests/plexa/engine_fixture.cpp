@@ -8,24 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+
+#include "temp_folder.h"
 
 namespace plexa_test {
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char pattern[] = "/tmp/plexa-test-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
 
 void put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(v & 0xFF);
@@ -51,8 +40,8 @@ std::vector<uint8_t> encode_png(SDL_Surface* surface) {
 }  // namespace
 
 std::string temp_dir() {
-  static TempDir dir;
-  return dir.path;
+  static const test_support::TempFolder folder("plexa-test");
+  return folder.path();
 }
 
 std::string temp_path(const std::string& name) { return temp_dir() + "/" + name; }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "wait_until.h"
 
 using namespace plexa_test;
 using namespace std::chrono_literals;
@@ -62,15 +63,11 @@ class Sound : public OffscreenEngine {
 
   // Waits (up to a few seconds, the machine may be busy) for the channel to pass `seconds`.
   void wait_for_position(ChannelHandle channel, float seconds) {
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (Channel_GetPos_e(e, channel) < seconds && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(5ms);
+    test_support::wait_until([&] { return Channel_GetPos_e(e, channel) >= seconds; }, 5s);
   }
 
   void wait_for_end(ChannelHandle channel) {
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (Channel_IsPlaying_e(e, channel) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(10ms);
+    test_support::wait_until([&] { return !Channel_IsPlaying_e(e, channel); }, 5s);
   }
 
   std::string output_;

@@ -3,19 +3,25 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "engine_fixture.h"
+#include "wait_until.h"
+#include "x_input.h"
+#include "x_screen.h"
+#include "x_windows.h"
 
 // Xlib's macros (None, Bool, Status) after gtest.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 using namespace plexa_test;
 using namespace std::chrono_literals;
+using test_support::press_button;
+using test_support::press_key;
+using test_support::read_pixel;
+using test_support::release_button;
+using test_support::release_key;
 
 namespace {
 
@@ -40,14 +46,7 @@ class HostWindow : public ::testing::Test {
   }
 
   Window make_window(int x, int y, int w, int h) {
-    Window w_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, w, h, 0, 0, 0x404040);
-    // Without a window manager the window stays where it is put.
-    XSetWindowAttributes a;
-    a.override_redirect = True;
-    XChangeWindowAttributes(display_, w_, CWOverrideRedirect, &a);
-    XMapRaised(display_, w_);
-    XSync(display_, False);
-    return w_;
+    return test_support::raised_top_level(display_, x, y, w, h, 0x404040);
   }
 
   void focus(Window w) {
@@ -85,32 +84,16 @@ class HostWindow : public ::testing::Test {
   }
 
   // A pixel of the screen, as the X server shows it.
-  uint32_t screen_pixel(int x, int y) {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
-    const uint32_t pixel = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
+  uint32_t screen_pixel(int x, int y) { return read_pixel(display_, x, y).value_or(0xFFFFFFFF); }
+
+  void button(int number, bool down) {
+    if (down) press_button(display_, number);
+    else release_button(display_, number);
   }
 
-  void move_pointer(int x, int y) {
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // As xdotool mousemove does: no input event.
-  void warp_pointer(int x, int y) {
-    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
-    XSync(display_, False);
-  }
-
-  void button(unsigned b, bool down) {
-    XTestFakeButtonEvent(display_, b, down, CurrentTime);
-    XSync(display_, False);
-  }
-
-  void key(KeySym sym, bool down) {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, CurrentTime);
-    XSync(display_, False);
+  void key(const char* keysym_name, bool down) {
+    if (down) press_key(display_, keysym_name);
+    else release_key(display_, keysym_name);
   }
 
   Display* display_ = nullptr;
@@ -149,15 +132,12 @@ TEST_F(HostWindow, ChildWindowShowsTheSurfaceAndTakesNoInput) {
   EXPECT_EQ(attributes.do_not_propagate_mask & input, 0);
 
   // A click on the surface reaches the host, from the engine's window.
-  move_pointer(kHostX + 50, kHostY + 50);
+  test_support::move_pointer(display_, kHostX + 50, kHostY + 50);
   button(1, true);
   button(1, false);
   XEvent event{};
-  const auto end = std::chrono::steady_clock::now() + 2s;
-  while (!XCheckWindowEvent(display_, host_, ButtonPressMask, &event) &&
-         std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(5ms);
-  }
+  test_support::wait_until([&] { return XCheckWindowEvent(display_, host_, ButtonPressMask, &event); },
+                           2s);
   ASSERT_EQ(event.type, ButtonPress);
   EXPECT_EQ(event.xbutton.subwindow, engine_window);
 }
@@ -194,13 +174,13 @@ TEST_F(HostWindow, WithoutSharedMemoryImagesAreSentPlainly) {
 
 TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   start_engine(uint32_t(host_), 2048, 2048);
-  move_pointer(kHostX + 57, kHostY + 43);
+  test_support::move_pointer(display_, kHostX + 57, kHostY + 43);
   float x = -1, y = -1;
   Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, 57.0f);
   EXPECT_EQ(y, 43.0f);
   EXPECT_EQ(System_Input_IsMouseOver(e) & 1, 1);
-  move_pointer(kHostX + kHostW + 20, kHostY + 10);
+  test_support::move_pointer(display_, kHostX + kHostW + 20, kHostY + 10);
   Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, float(kHostW + 20));
   EXPECT_EQ(System_Input_IsMouseOver(e) & 1, 0);
@@ -221,7 +201,7 @@ TEST_F(HostWindow, EveryCallOrSceneAsksTheServerAfresh) {
   start_engine(uint32_t(host_), 2048, 2048);
   float x = -1, y = -1;
   for (int step = 0; step < 6; ++step) {
-    move_pointer(kHostX + 10 + step * 9, kHostY + 20 + step * 4);
+    test_support::move_pointer(display_, kHostX + 10 + step * 9, kHostY + 20 + step * 4);
     Input_GetMousePos_e(e, &x, &y);
     EXPECT_EQ(x, float(10 + step * 9)) << step;
     EXPECT_EQ(y, float(20 + step * 4)) << step;
@@ -237,7 +217,7 @@ TEST_F(HostWindow, EveryCallOrSceneAsksTheServerAfresh) {
   EXPECT_EQ(x, float(pointer_x - kHostX - 7));
   EXPECT_EQ(y, float(pointer_y - kHostY - 3));
 
-  warp_pointer(kHostX + 107, kHostY + 103);
+  test_support::warp_pointer(display_, kHostX + 107, kHostY + 103);
   Input_GetMousePos_e(e, &x, &y);
   EXPECT_EQ(x, 100.0f);
   EXPECT_EQ(y, 100.0f);
@@ -248,15 +228,15 @@ TEST_F(HostWindow, EveryCallOrSceneAsksTheServerAfresh) {
     EXPECT_EQ(x, float(100 + scene * 5)) << scene;
     EXPECT_EQ(Input_GetKeyState_e(0x01), 0) << scene;
     Gfx_EndScene_e(e);
-    warp_pointer(kHostX + 112 + scene * 5, kHostY + 103);
+    test_support::warp_pointer(display_, kHostX + 112 + scene * 5, kHostY + 103);
   }
 }
 
 TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
   start_engine(uint32_t(host_), 400, 300);
-  move_pointer(kHostX + 20, kHostY + 20);
+  test_support::move_pointer(display_, kHostX + 20, kHostY + 20);
   struct ButtonCase {
-    unsigned x_button;
+    int x_button;
     int key;
   };
   for (ButtonCase c : {ButtonCase{1, 0x01}, ButtonCase{3, 0x02}, ButtonCase{2, 0x04}}) {
@@ -266,18 +246,18 @@ TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
     EXPECT_EQ(Input_GetKeyState_e(c.key), 0) << c.key;
   }
   struct KeyCase {
-    KeySym sym;
+    const char* keysym_name;
     int key;
   };
-  for (KeyCase c : {KeyCase{XK_Left, 0x25}, {XK_Up, 0x26}, {XK_Right, 0x27}, {XK_Down, 0x28},
-                    {XK_a, 'A'}, {XK_Escape, 0x1B}, {XK_F5, 0x74}}) {
+  for (KeyCase c : {KeyCase{"Left", 0x25}, {"Up", 0x26}, {"Right", 0x27}, {"Down", 0x28},
+                    {"a", 'A'}, {"Escape", 0x1B}, {"F5", 0x74}}) {
     frame(0xFF000000);
-    key(c.sym, true);
+    key(c.keysym_name, true);
     EXPECT_NE(Input_GetKeyState_e(c.key), 0) << c.key;
     EXPECT_EQ(Input_KeyDown_e(e, c.key), 1) << c.key;
     frame(0xFF000000);
     EXPECT_EQ(Input_KeyDown_e(e, c.key), 0) << "an edge lasts one frame";
-    key(c.sym, false);
+    key(c.keysym_name, false);
     frame(0xFF000000);
     EXPECT_EQ(Input_GetKeyState_e(c.key), 0) << c.key;
     EXPECT_EQ(Input_KeyUp_e(e, c.key), 1) << c.key;
@@ -288,11 +268,11 @@ TEST_F(HostWindow, KeysHeldForAnotherWindowDoNotCount) {
   start_engine(uint32_t(host_), 400, 300);
   const Window other = make_window(500, 400, 100, 100);
   focus(other);
-  key(XK_Left, true);
+  key("Left", true);
   EXPECT_EQ(Input_GetKeyState_e(0x25), 0);
   focus(host_);
   EXPECT_NE(Input_GetKeyState_e(0x25), 0);
-  key(XK_Left, false);
+  key("Left", false);
   XDestroyWindow(display_, other);
 }
 

@@ -46,7 +46,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::string& program,
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
   if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (rc != 0) {
@@ -118,6 +118,12 @@ std::optional<std::string> ChildProcess::wait_for_line(const std::string& text, 
 std::vector<std::string> ChildProcess::lines() {
   std::lock_guard lock(mutex_);
   return lines_;
+}
+
+std::string ChildProcess::stderr_text() {
+  std::string text;
+  for (const std::string& line : lines()) text += line + "\n";
+  return text;
 }
 
 bool ChildProcess::reap(bool block) {

@@ -20,8 +20,9 @@ using std::chrono::milliseconds;
 
 class ChildProcess {
  public:
-  // Starts program (an absolute path) with args; env entries "NAME=value" are
-  // added to, or replace, the test's environment; working_dir "" keeps ours.
+  // Starts program (a path, or a name looked up on PATH) with args; env
+  // entries "NAME=value" are added to, or replace, the test's environment;
+  // working_dir "" keeps ours.
   // nullptr when the program cannot be started.
   static std::unique_ptr<ChildProcess> start(const std::string& program,
                                              const std::vector<std::string>& args = {},
@@ -38,6 +39,8 @@ class ChildProcess {
   std::optional<std::string> wait_for_line(const std::string& text, milliseconds timeout);
   // Every stderr line read so far.
   std::vector<std::string> lines();
+  // The same as one text, each line ended with '\n'.
+  std::string stderr_text();
   // The exit code (128 + signal for a killed child), nullopt when still running after timeout.
   std::optional<int> wait_exit(milliseconds timeout);
   // True while the child has not ended.

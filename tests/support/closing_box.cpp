@@ -27,7 +27,7 @@ ChildOutcome run_closing_box(const std::vector<std::string>& argv,
     if (box_shown) keys("Return");
   }
   child->kill();
-  for (const std::string& line : child->lines()) outcome.stderr_text += line + "\n";
+  outcome.stderr_text = child->stderr_text();
   return outcome;
 }
 

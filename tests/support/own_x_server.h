@@ -1,6 +1,6 @@
 // An X server of the test's own (Xvfb on a free display), for tests that take
 // the server away or cut a client's connection without disturbing any other
-// test. The helpers here talk to that server only.
+// test. The helpers of x_input.h, x_windows.h and x_screen.h reach it through display().
 #pragma once
 
 #include <X11/Xlib.h>
@@ -23,21 +23,15 @@ class OwnXServer {
   // "DISPLAY=:N", for a child's environment.
   std::string display_env() const { return "DISPLAY=" + name_; }
 
-  // The first viewable top-level window with this title; 0 when none came in time.
-  Window find_window(const std::string& title, milliseconds timeout = milliseconds(10000));
+  // The test's connection to that server, for the input, window and pixel
+  // helpers; nullptr once stopped.
+  Display* display() const { return display_; }
+
   // A window inside top that another client made (the engine's surface in the
   // program's window); 0 when none came in time.
   Window foreign_child(Window top, milliseconds timeout = milliseconds(10000));
   // A viewable top-level window other than top (a popup menu); 0 when none came in time.
   Window other_top_level(Window top, milliseconds timeout = milliseconds(5000));
-  // The window's client area in root coordinates: its origin.
-  bool origin(Window window, int* x, int* y);
-
-  // Real pointer input through XTest.
-  void move_pointer(int x, int y);
-  void button(int number, bool down);
-  // Presses and releases a key by its keysym name ("Escape").
-  void key(const std::string& keysym_name);
 
   // Closes the connection of the client that made window, as xkill does.
   void kill_client(Window window);

@@ -1,7 +1,6 @@
 // Waiting for what a program under test does, instead of sleeping a fixed time.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 #include "child_process.h"
@@ -10,8 +9,5 @@ namespace test_support {
 
 // Checks condition every 10 ms until it holds; false when timeout passed first.
 bool wait_until(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000));
-
-// The window that has the keyboard focus; 0 for none.
-uint32_t focused_window();
 
 }  // namespace test_support

@@ -15,50 +15,83 @@
 namespace test_support {
 namespace {
 
-void flush(Display* dpy) {
-  XSync(dpy, False);
-  // Give the receiving client a moment to read the event.
-  std::this_thread::sleep_for(std::chrono::milliseconds(15));
+// Sends what is queued and waits until the server has handled it.
+void sync(Display* dpy) {
+  if (dpy) XSync(dpy, False);
 }
 
-void key_event(const std::string& name, bool down) {
-  Display* dpy = x_display();
+// On the test's connection: after the server has the event, a moment for the
+// program under test to read it.
+void let_the_client_read() { std::this_thread::sleep_for(std::chrono::milliseconds(15)); }
+
+void key_event(Display* dpy, const std::string& name, bool down) {
   if (!dpy) return;
   KeySym sym = XStringToKeysym(name.c_str());
   KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
   if (code == 0) return;
   XTestFakeKeyEvent(dpy, code, down ? True : False, CurrentTime);
-  flush(dpy);
 }
 
 }  // namespace
 
+void move_pointer(Display* dpy, int x, int y) {
+  if (dpy) XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+  sync(dpy);
+}
+
+void warp_pointer(Display* dpy, int x, int y) {
+  if (dpy) XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, x, y);
+  sync(dpy);
+}
+
+void press_button(Display* dpy, int button) {
+  if (dpy) XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), True, CurrentTime);
+  sync(dpy);
+}
+
+void release_button(Display* dpy, int button) {
+  if (dpy) XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), False, CurrentTime);
+  sync(dpy);
+}
+
+void press_key(Display* dpy, const std::string& keysym_name) {
+  key_event(dpy, keysym_name, true);
+  sync(dpy);
+}
+
+void release_key(Display* dpy, const std::string& keysym_name) {
+  key_event(dpy, keysym_name, false);
+  sync(dpy);
+}
+
+void keys(Display* dpy, const std::string& keysym_names) {
+  std::istringstream in(keysym_names);
+  std::string name;
+  while (in >> name) {
+    key_event(dpy, name, true);
+    key_event(dpy, name, false);
+  }
+  sync(dpy);
+}
+
 void move_pointer(int x, int y) {
-  Display* dpy = x_display();
-  if (!dpy) return;
-  XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
-  flush(dpy);
+  move_pointer(x_display(), x, y);
+  let_the_client_read();
 }
 
 void warp_pointer(int x, int y) {
-  Display* dpy = x_display();
-  if (!dpy) return;
-  XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, x, y);
-  flush(dpy);
+  warp_pointer(x_display(), x, y);
+  let_the_client_read();
 }
 
 void press_button(int button) {
-  Display* dpy = x_display();
-  if (!dpy) return;
-  XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), True, CurrentTime);
-  flush(dpy);
+  press_button(x_display(), button);
+  let_the_client_read();
 }
 
 void release_button(int button) {
-  Display* dpy = x_display();
-  if (!dpy) return;
-  XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), False, CurrentTime);
-  flush(dpy);
+  release_button(x_display(), button);
+  let_the_client_read();
 }
 
 void click(int button) {
@@ -71,8 +104,15 @@ void click_at(int x, int y, int button) {
   click(button);
 }
 
-void press_key(const std::string& keysym_name) { key_event(keysym_name, true); }
-void release_key(const std::string& keysym_name) { key_event(keysym_name, false); }
+void press_key(const std::string& keysym_name) {
+  press_key(x_display(), keysym_name);
+  let_the_client_read();
+}
+
+void release_key(const std::string& keysym_name) {
+  release_key(x_display(), keysym_name);
+  let_the_client_read();
+}
 
 void keys(const std::string& keysym_names) {
   std::istringstream in(keysym_names);
@@ -146,7 +186,8 @@ bool type_text(const std::string& utf8_text) {
     XTestFakeKeyEvent(dpy, code, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
-    flush(dpy);
+    XSync(dpy, False);
+    let_the_client_read();
     if (code == spare) pause_ms(80);
   }
   if (spare != 0) map_keycode(dpy, spare, NoSymbol);

@@ -27,9 +27,8 @@ uint32_t rgb_of(XImage* image, unsigned long pixel) {
 
 }  // namespace
 
-std::vector<uint32_t> read_rect(int x, int y, int width, int height) {
+std::vector<uint32_t> read_rect(Display* dpy, int x, int y, int width, int height) {
   std::vector<uint32_t> pixels;
-  Display* dpy = x_display();
   if (!dpy || width <= 0 || height <= 0) return pixels;
   int screen = DefaultScreen(dpy);
   if (x < 0 || y < 0 || x + width > DisplayWidth(dpy, screen) || y + height > DisplayHeight(dpy, screen))
@@ -45,11 +44,17 @@ std::vector<uint32_t> read_rect(int x, int y, int width, int height) {
   return pixels;
 }
 
-std::optional<uint32_t> read_pixel(int x, int y) {
-  std::vector<uint32_t> pixel = read_rect(x, y, 1, 1);
+std::vector<uint32_t> read_rect(int x, int y, int width, int height) {
+  return read_rect(x_display(), x, y, width, height);
+}
+
+std::optional<uint32_t> read_pixel(Display* dpy, int x, int y) {
+  std::vector<uint32_t> pixel = read_rect(dpy, x, y, 1, 1);
   if (pixel.empty()) return std::nullopt;
   return pixel.front();
 }
+
+std::optional<uint32_t> read_pixel(int x, int y) { return read_pixel(x_display(), x, y); }
 
 std::optional<std::string> clipboard_text(milliseconds timeout, const std::function<void()>& pump) {
   Display* dpy = x_display();

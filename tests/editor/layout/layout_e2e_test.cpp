@@ -141,19 +141,6 @@ class Editor {
     return false;
   }
 
-  // A window of that title, other than `except`, once it has the keyboard
-  // focus; 0 when none had it within 5 s.
-  uint32_t wait_for_focus(const std::string& title, uint32_t except = 0) {
-    uint32_t found = 0;
-    wait_until([&] {
-      const uint32_t focus = focused_window();
-      for (uint32_t w : find_windows(title))
-        if (w == focus && w != except) found = w;
-      return found != 0;
-    });
-    return found;
-  }
-
   // A popup menu at the cursor: a window beside the editor's that covers the
   // point just below and right of where the right button was pressed.
   bool menu_shown() const {

@@ -23,19 +23,16 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "read_only_folder.h"
+#include "record_text.h"
 
 namespace fs = std::filesystem;
 using platform::Text;
 
 namespace {
 
-const std::string kSep = "\xC0\x42";  // 繠
-const std::string kEnd = "\xED\x73";  // 韘
-
-std::string record(const std::string& path, const std::string& text, const std::string& x,
-                   const std::string& y, const std::string& w, const std::string& h) {
-  return path + kSep + text + kSep + x + kSep + y + kSep + w + kSep + h + kEnd;
-}
+using layout_test::kEnd;
+using layout_test::kSep;
+using layout_test::record;
 
 struct Shape {
   Text image_path;

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "record_text.h"
+
 namespace {
 
-const std::string kSep = "\xC0\x42";  // 繠
-const std::string kEnd = "\xED\x73";  // 韘
-
-std::string record(const std::string& path, const std::string& text, const std::string& x,
-                   const std::string& y, const std::string& w, const std::string& h) {
-  return path + kSep + text + kSep + x + kSep + y + kSep + w + kSep + h + kEnd;
-}
+using layout_test::kEnd;
+using layout_test::kSep;
+using layout_test::record;
 
 // Records as owned strings and numbers, to compare and print.
 struct Header {

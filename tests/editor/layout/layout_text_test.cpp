@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "record_text.h"
+
 using layout::LayoutRecord;
 
 namespace {
@@ -24,8 +26,8 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
   return out;
 }
 
-const std::string kSep = "\xC0\x42";  // 繠
-const std::string kEnd = "\xED\x73";  // 韘
+using layout_test::kEnd;
+using layout_test::kSep;
 
 }  // namespace
 
