@@ -1,5 +1,6 @@
 // Opening a web address: the desktop's URL opener as a child process, without
 // a shell and with nothing of this process but its standard streams.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,9 +56,21 @@ bool open_url(const Text& address) {
   // are not the opener's, whether or not they are marked close-on-exec.
   posix_spawn_file_actions_t actions;
   if (::posix_spawn_file_actions_init(&actions) != 0) return false;
+  // The program ignores SIGPIPE; the opener gets the default action back.
+  posix_spawnattr_t attributes;
+  if (::posix_spawnattr_init(&attributes) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
   pid_t pid = 0;
   const bool started = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-                       ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0;
+                       ::posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
+                       ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) == 0 &&
+                       ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ) == 0;
+  ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   if (started) reap(pid);
   return started;

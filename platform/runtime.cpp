@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ void runtime_start(int& argc, char** argv) {
     hooked = true;
     std::atexit(exit_routine_at_exit);
   }
+  // A write to an X server that has gone away must fail as an I/O error, which
+  // the toolkit and Xlib answer by ending the program, not kill it by SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 void register_exit_routine(void (*routine)()) { exit_routine = routine; }

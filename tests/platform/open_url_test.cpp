@@ -75,6 +75,24 @@ TEST_F(StandInOpener, TheOpenerGetsOnlyTheStandardStreams) {
   ::close(pipe_ends[1]);
 }
 
+// The program ignores SIGPIPE (a vanished X server is then an I/O error); an
+// ignored signal stays ignored across exec, so the opener must get it back.
+TEST_F(StandInOpener, TheOpenerDoesNotInheritTheIgnoredSigpipe) {
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+  ASSERT_TRUE(platform::open_url("https://plankard.example/"));
+  const pid_t opener = sleeping_opener();
+  ::sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_NE(opener, 0);
+  std::ifstream status("/proc/" + std::to_string(opener) + "/status");
+  unsigned long long ignored = ~0ull;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+  ASSERT_NE(ignored, ~0ull);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+}
+
 // The conversion to UTF-8 drops a lone lead byte: what is left must not pass
 // for an option either.
 TEST_F(StandInOpener, AnAddressThatBecomesAnOptionIsNotOpened) {
