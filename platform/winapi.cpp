@@ -6,25 +6,18 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/forms.h"
 #include "platform/internal/server_pointer.h"
 #include "platform/internal/x11_display.h"
 #include "plexa/virtual_keys.h"
 #include "plexa/window_tree.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {

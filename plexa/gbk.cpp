@@ -12,20 +12,12 @@ namespace plexa {
 
 namespace {
 
-iconv_t open_converter(const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  return cd;
-}
-
 // One converter per direction, used only on the caller's (UI) thread.
 iconv_t gbk_to_utf32() {
-  static iconv_t cd = open_converter("UTF-32LE", "GB18030");
+  static iconv_t cd = iconv_open("UTF-32LE", "GB18030");
   return cd;
 }
 
-}  // namespace
-
-namespace {
 
 // One converter per direction and thread, closed with the thread.
 class Converter {
