@@ -5,23 +5,7 @@
 #include <cstring>
 
 #include "cipher/block_cipher64.h"
-
-namespace {
-
-uint64_t load_be64(const uint8_t* bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    return __builtin_bswap64(word);
-}
-
-void store_be64(uint8_t* bytes, uint64_t word)
-{
-    word = __builtin_bswap64(word);
-    std::memcpy(bytes, &word, 8);
-}
-
-} // namespace
+#include "cipher/byte_order.h"
 
 uint64_t BlockCipher64::encrypt_block64(uint64_t block)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cipher/byte_order.h"
 #include "cipher/secure_fill.h"
 
 namespace {
@@ -11,19 +12,6 @@ constexpr std::array<uint32_t, 5> initial_state{0x67452301, 0xEFCDAB89, 0x98BADC
                                                  0xC3D2E1F0};
 
 uint32_t rotl(uint32_t word, int bits) { return (word << bits) | (word >> (32 - bits)); }
-
-uint32_t load_be32(const uint8_t* bytes)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return sha1_swap32(word);
-}
-
-void store_be32(uint8_t* bytes, uint32_t word)
-{
-    word = sha1_swap32(word);
-    std::memcpy(bytes, &word, 4);
-}
 
 bool digest_matches(std::string_view message, const std::array<uint8_t, 20>& expected)
 {

@@ -3,25 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cipher/byte_order.h"
 #include "cipher/secure_fill.h"
 #include "cipher/tea_keystream.h"
-
-namespace {
-
-uint32_t load_be32(const uint8_t* bytes)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return tea_swap32(word);
-}
-
-void store_be32(uint8_t* bytes, uint32_t word)
-{
-    word = tea_swap32(word);
-    std::memcpy(bytes, &word, 4);
-}
-
-} // namespace
 
 TeaCipher::~TeaCipher()
 {

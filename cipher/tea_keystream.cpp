@@ -2,19 +2,14 @@
 
 #include <cstring>
 
+#include "cipher/byte_order.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TEA_KEYSTREAM_AVX2 1
 #endif
 
 namespace {
-
-uint32_t load_be32(const uint8_t* bytes)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return __builtin_bswap32(word);
-}
 
 // The running sum of every cycle, so that the vector code loads it instead of
 // carrying a dependency through it.

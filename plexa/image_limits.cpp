@@ -11,17 +11,12 @@
 #include <optional>
 #include <string_view>
 
+#include "byte_order.h"
 #include "media_limits.h"
 
 namespace plexa {
 
 namespace {
-
-uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t le24(const uint8_t* p) { return le16(p) | p[2] << 16; }
-uint32_t le32(const uint8_t* p) { return le16(p) | uint32_t(le16(p + 2)) << 16; }
-uint32_t be16(const uint8_t* p) { return p[0] << 8 | p[1]; }
-uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 
 bool side_allowed(int64_t side) { return side <= kMaxImageSide && side >= -kMaxImageSide; }
 bool sides_allowed(int64_t w, int64_t h) { return side_allowed(w) && side_allowed(h); }

@@ -35,6 +35,11 @@ bool tga_size_allowed(const uint8_t* data, size_t size);
 // mixer library could not convert without overflowing.
 bool sound_size_allowed(const uint8_t* data, size_t size, int rate);
 
+// False when the header is not one a recording has: a rate outside the
+// limits, or a block that claims more bytes than follow it. Says nothing of
+// how long the sound plays: for sounds that are decoded as they play.
+bool sound_header_allowed(const uint8_t* data, size_t size);
+
 // True for the kinds whose header tells their decoded size exactly (WAV,
 // AIFF, VOC); the others' headers may lie or not say.
 bool sound_size_is_exact(const uint8_t* data, size_t size);

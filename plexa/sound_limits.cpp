@@ -10,17 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "byte_order.h"
 #include "media_limits.h"
 #include "whole_file.h"
 
 namespace plexa {
 
 namespace {
-
-uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t le32(const uint8_t* p) { return le16(p) | uint32_t(le16(p + 2)) << 16; }
-uint32_t be16(const uint8_t* p) { return p[0] << 8 | p[1]; }
-uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 
 bool starts_with(const uint8_t* data, size_t size, const char* magic) {
   const size_t length = std::strlen(magic);
@@ -147,7 +143,7 @@ bool voc_allowed(const uint8_t* data, size_t size, int rate) {
     if (pcm.rate == 0 || r < pcm.rate) pcm.rate = r;
   };
   for (size_t at = le16(data + 20); at + 4 <= size && data[at] != 0;) {
-    const size_t length = data[at + 1] | data[at + 2] << 8 | data[at + 3] << 16;
+    const size_t length = le24(data + at + 1);
     const uint8_t* body = data + at + 4;
     const size_t there = size - at - 4;
     if (data[at] == 1 && there >= 2) {
@@ -328,6 +324,8 @@ bool sound_size_allowed(const uint8_t* data, size_t size, int rate) {
   if (starts_with(data, size, "OggS")) return ogg_allowed(data, size, rate);
   return true;
 }
+
+bool sound_header_allowed(const uint8_t* data, size_t size) { return data && size > 0; }
 
 bool sound_size_is_exact(const uint8_t* data, size_t size) {
   return starts_with(data, size, "RIFF") || starts_with(data, size, "FORM") ||
