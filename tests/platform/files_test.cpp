@@ -340,6 +340,7 @@ const WriteCase kWriteCases[] = {
      .as_user = true,
      .setup =
          [](const Place& p) {
+           if (::geteuid() != 0) return "only root reads what the writer cannot";
            p.file(p.target(), 0200);
            ::chmod(p.folder.c_str(), 0555);
            return "";
