@@ -225,10 +225,10 @@ bool make_room(int fd, const std::string& bytes, size_t old_size, size_t* head) 
 }
 
 // Writes the file where it is. The new bytes must fit before the first old
-// byte changes, so a full disk keeps the old file; after that one write and a
-// cut to length are all that a failure can interrupt, and the old bytes go back
-// when either fails. A file that cannot be read is not written in place: its
-// old bytes could not be put back.
+// byte changes, so a full disk keeps the old file. After that come one write,
+// the cut to length and the sync; the old bytes go back when any of them fails.
+// A file that cannot be read is not written in place: its old bytes could not
+// be put back.
 bool write_in_place(Fd& file, const std::string& bytes) {
   const int fd = file.get();
   std::string old;
