@@ -461,6 +461,22 @@ TEST(WriteFile, KilledSaveLeavesNothingBehind) {
     EXPECT_EQ(entry.path(), target);
 }
 
+// Without /proc an unnamed file cannot be given a name: the save takes a named
+// temporary file instead, with the same result.
+TEST(WriteFile, NamedTemporaryFileWithoutProc) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may hide /proc from the probe";
+  TempFolder folder("files");
+  ASSERT_TRUE(folder.write("a.rzlay", "old layout"));
+  ::chmod(folder.file("a.rzlay").c_str(), 0640);
+  const int code = exit_code({"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                              "umount -l /proc && exec \"$0\" \"$@\"", WRITE_PROBE, folder.file("a.rzlay"), "new"});
+  if (code != 0 && code != 3) GTEST_SKIP() << "cannot run the probe without /proc here (" << code << ")";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(bytes_of(folder.file("a.rzlay")), "new");
+  EXPECT_EQ(mode_of(folder.file("a.rzlay")) & 07777, 0640u);
+  EXPECT_EQ(entries_in(folder.path()), 1u);
+}
+
 TEST(ReadIni, Cases) {
   TempFolder folder("ini");
   std::string utf8 =
