@@ -3,13 +3,13 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "child_process.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ using platform::read_file;
 using platform::write_file;
 using test_support::ChildProcess;
 using test_support::TempFolder;
+using test_support::wait_until;
 
 // The exit code of a program, -1 when it could not run, was killed or did not end.
 int exit_code(const std::vector<std::string>& args) {
@@ -207,6 +209,11 @@ struct WriteCase {
   bool written;
   const char* bytes_after;  // in the file a.rzlay names, following links
   std::function<void(const Place&)> check = [](const Place&) {};
+  std::string bytes = "new";  // what the probe writes
+  std::vector<std::string> probe_options = {};
+  // Mounted on the place folder before setup (a tmpfs of 64 KiB); root only.
+  const char* file_system = nullptr;
+  std::vector<std::string> kept = {};  // files the case made that stay beside a.rzlay
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
@@ -215,6 +222,22 @@ mode_t mode_of(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode;
+}
+
+// Takes every free block of the file system that path is made on.
+void fill(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+// A folder that takes no new file makes a save write the file in place.
+std::string writable_file_in_a_read_only_folder(const Place& p) {
+  p.file(p.target(), 0644);
+  ::chmod(p.folder.c_str(), 0555);
+  return "";
 }
 
 const WriteCase kWriteCases[] = {
@@ -276,15 +299,81 @@ const WriteCase kWriteCases[] = {
        return "";
      },
      false, nullptr, [](const Place& p) { EXPECT_TRUE(S_ISFIFO(mode_of(p.target()))); }},
+    // A user's file named like a temporary one is left alone.
+    {.name = "LookAlikeOfATemporaryFile",
+     .as_user = true,
+     .setup =
+         [](const Place& p) {
+           p.file(p.target(), 0644);
+           p.file(p.folder + "/.a.rzlay~saving-backup", 0644);
+           return "";
+         },
+     .written = true,
+     .bytes_after = "new",
+     .check = [](const Place& p) { EXPECT_EQ(bytes_of(p.folder + "/.a.rzlay~saving-backup"), "old"); },
+     .kept = {".a.rzlay~saving-backup"}},
+    // Written in place, the new bytes must fit before the old ones change.
+    {.name = "FullFileSystemInAReadOnlyFolder",
+     .as_user = true,
+     .setup =
+         [](const Place& p) {
+           p.file(p.target(), 0644);
+           fill(p.folder + "/filler");
+           ::chmod(p.folder.c_str(), 0555);
+           return "";
+         },
+     .written = false,
+     .bytes_after = "old",
+     .bytes = std::string(20480, 'n'),
+     .file_system = "tmpfs",
+     .kept = {"filler"}},
+    // A write that fails half way (past the file size limit) puts the old bytes back.
+    {.name = "WriteFailsHalfWayInAReadOnlyFolder",
+     .as_user = true,
+     .setup = writable_file_in_a_read_only_folder,
+     .written = false,
+     .bytes_after = "old",
+     .bytes = "new layout",
+     .probe_options = {"--file-size-limit=6"}},
+    // Old bytes that cannot be read could not be put back after a failure.
+    {.name = "WriteOnlyFileInAReadOnlyFolder",
+     .as_user = true,
+     .setup =
+         [](const Place& p) {
+           if (::geteuid() != 0) return "only root reads what the writer cannot";
+           p.file(p.target(), 0200);
+           ::chmod(p.folder.c_str(), 0555);
+           return "";
+         },
+     .written = false,
+     .bytes_after = "old"},
+    // Without fallocate the new tail is written past the old end first.
+    {.name = "NoFallocateInAReadOnlyFolder",
+     .as_user = true,
+     .setup = writable_file_in_a_read_only_folder,
+     .written = true,
+     .bytes_after = "new layout",
+     .bytes = "new layout",
+     .file_system = "ramfs"},
+    {.name = "NoFallocateWriteFailsInAReadOnlyFolder",
+     .as_user = true,
+     .setup = writable_file_in_a_read_only_folder,
+     .written = false,
+     .bytes_after = "old",
+     .bytes = "new layout",
+     .probe_options = {"--file-size-limit=6"},
+     .file_system = "ramfs"},
 };
 
 class WriteCases : public testing::TestWithParam<WriteCase> {
  protected:
   void TearDown() override {
     if (!place_.folder.empty()) set_immutable(place_.target(), false);
+    if (mounted_) run({"umount", "-l", place_.folder});
   }
   TempFolder top_{"write"};
   Place place_;
+  bool mounted_ = false;
 };
 
 TEST_P(WriteCases, ResultBytesAndLinks) {
@@ -297,10 +386,19 @@ TEST_P(WriteCases, ResultBytesAndLinks) {
   std::filesystem::copy_file(WRITE_PROBE, probe);
   place_ = {top_.file("place"), *writer};
   std::filesystem::create_directory(place_.folder);
+  if (c.file_system) {
+    std::vector<std::string> mount = {"mount", "-t", c.file_system, c.file_system, place_.folder};
+    if (std::string(c.file_system) == "tmpfs") mount.insert(mount.end() - 2, {"-o", "size=64k"});
+    if (!run(mount))
+      GTEST_SKIP() << "cannot mount a " << c.file_system << " here";
+    mounted_ = true;
+  }
   place_.own(place_.folder);
   if (std::string why = c.setup(place_); !why.empty()) GTEST_SKIP() << why;
 
-  std::vector<std::string> command = {probe, place_.target(), "new"};
+  std::vector<std::string> command = {probe};
+  command.insert(command.end(), c.probe_options.begin(), c.probe_options.end());
+  command.insert(command.end(), {place_.target(), c.bytes});
   if (c.as_user && writer->switch_user)
     command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(writer->uid),
                                      "--regid=" + std::to_string(writer->gid), "--clear-groups"});
@@ -315,32 +413,68 @@ TEST_P(WriteCases, ResultBytesAndLinks) {
   }
   c.check(place_);
   // Nothing but what the case made is left in the folder.
+  std::vector<std::string> made = {"a.rzlay", "real"};
+  made.insert(made.end(), c.kept.begin(), c.kept.end());
   for (const auto& entry : std::filesystem::directory_iterator(place_.folder))
-    EXPECT_TRUE(entry.path().filename() == "a.rzlay" || entry.path().filename() == "real") << entry.path();
+    EXPECT_NE(std::find(made.begin(), made.end(), entry.path().filename()), made.end()) << entry.path();
+  for (const std::string& name : c.kept) EXPECT_TRUE(std::filesystem::exists(place_.folder + "/" + name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheUserSeesThem, WriteCases, testing::ValuesIn(kWriteCases),
                          [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
-// A save killed half way leaves its temporary file (".NAME~saving-XXXXXX"); the
-// next save of that file removes it, and nothing else.
-TEST(WriteFile, NextSaveRemovesItsOwnLeftoversOnly) {
-  TempFolder folder("files");
-  const std::vector<std::string> kept = {"a.rzlay.Ab12Cd", ".b.rzlay~saving-Ab12Cd", ".a.rzlay~saving-Ab12C",
-                                         "a.rzlay~saving-Ab12Cd"};
-  for (const std::string& name : kept) ASSERT_TRUE(folder.write(name, "user file"));
-  ASSERT_TRUE(folder.write(".a.rzlay~saving-Ab12Cd", "half a layo"));
-  // A save of the same file going on right now holds its temporary file locked.
-  ASSERT_TRUE(folder.write(".a.rzlay~saving-InUse0", "being written"));
-  const int in_use = ::open(folder.file(".a.rzlay~saving-InUse0").c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(in_use, LOCK_EX), 0);
+// Whether the process pid has a file open in folder other than target: the
+// temporary file of a save under way.
+bool writes_beside(pid_t pid, const std::string& folder, const std::string& target) {
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string open = std::filesystem::read_symlink(fd.path(), error).string();
+    if (open.rfind(folder + "/", 0) == 0 && open != target) return true;
+  }
+  return false;
+}
 
-  EXPECT_TRUE(write_file(folder.file("a.rzlay"), "layout"));
-  EXPECT_EQ(bytes_of(folder.file("a.rzlay")), "layout");
-  EXPECT_FALSE(std::filesystem::exists(folder.file(".a.rzlay~saving-Ab12Cd")));
-  EXPECT_TRUE(std::filesystem::exists(folder.file(".a.rzlay~saving-InUse0")));
-  for (const std::string& name : kept) EXPECT_EQ(bytes_of(folder.file(name)), "user file") << name;
-  ::close(in_use);
+// A save killed while it writes leaves the old file, and nothing beside it
+// where the file system has unnamed temporary files.
+TEST(WriteFile, KilledSaveLeavesNothingBehind) {
+  TempFolder folder("files");
+  const int unnamed = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (unnamed < 0) GTEST_SKIP() << "no unnamed temporary files here";
+  ::close(unnamed);
+  const std::string target = folder.file("a.rzlay");
+  ASSERT_TRUE(folder.write("a.rzlay", "old layout"));
+  bool killed_while_saving = false;
+  // A larger save the second time, should the first end before it was seen.
+  for (int mebibytes : {64, 256}) {
+    auto child = ChildProcess::start(WRITE_PROBE, {"--times=" + std::to_string(mebibytes * 256), target,
+                                                   std::string(4096, 'n')});
+    ASSERT_TRUE(child);
+    wait_until([&] { return !child->running() || writes_beside(child->pid(), folder.path(), target); },
+               std::chrono::seconds(60));
+    child->kill();
+    killed_while_saving = bytes_of(target) == "old layout";
+    if (killed_while_saving) break;
+    ASSERT_TRUE(folder.write("a.rzlay", "old layout"));
+  }
+  ASSERT_TRUE(killed_while_saving) << "each save ended before it could be killed";
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_EQ(entry.path(), target);
+}
+
+// Without /proc an unnamed file cannot be given a name: the save takes a named
+// temporary file instead, with the same result.
+TEST(WriteFile, NamedTemporaryFileWithoutProc) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may hide /proc from the probe";
+  TempFolder folder("files");
+  ASSERT_TRUE(folder.write("a.rzlay", "old layout"));
+  ::chmod(folder.file("a.rzlay").c_str(), 0640);
+  const int code = exit_code({"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                              "umount -l /proc && exec \"$0\" \"$@\"", WRITE_PROBE, folder.file("a.rzlay"), "new"});
+  if (code != 0 && code != 3) GTEST_SKIP() << "cannot run the probe without /proc here (" << code << ")";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(bytes_of(folder.file("a.rzlay")), "new");
+  EXPECT_EQ(mode_of(folder.file("a.rzlay")) & 07777, 0640u);
+  EXPECT_EQ(entries_in(folder.path()), 1u);
 }
 
 TEST(ReadIni, Cases) {
