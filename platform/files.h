@@ -27,7 +27,8 @@ std::string read_file(const Text& path);
 // followed. The bytes go to a temporary file beside the target that is then
 // renamed over it, so a failure leaves the old file whole; a replaced file keeps
 // its mode, and its owner and group where the system allows. Where the folder
-// takes no new file, a writable file is written in place.
+// takes no new file, a file that may be read and written is written in place,
+// its old bytes put back when the write fails.
 bool write_file(const Text& path, const std::string& bytes);
 
 // INI item: [section] key=value. Missing file, section or key gives "".
