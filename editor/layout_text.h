@@ -18,8 +18,8 @@ inline constexpr std::string_view RECORD_TERMINATOR = "\xED\x73";
 inline constexpr size_t RECORD_FIELD_COUNT = 6;
 
 struct LayoutRecord {
-  std::string_view image_path;
-  std::string_view text;
+  std::string_view image_path{};
+  std::string_view text{};
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;
