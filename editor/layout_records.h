@@ -17,8 +17,8 @@ std::string build_layout_text();
 void remove_all_items();
 
 // The header, when there is one, rebuilds the background, the canvas and the
-// view; then each item record adds an item, in order. Records naming the same
-// image file share the one texture this open loaded for it.
+// view; then each item record adds an item, in order, each image record with
+// the texture loaded for it.
 void apply_layout_records(const LayoutRecords& records);
 
 // Save: the plain text, encrypted with the key text of the settings, written

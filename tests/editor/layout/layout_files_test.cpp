@@ -253,8 +253,6 @@ TEST_F(LayoutFilesTest, ItemImagesAreLoadedAgain) {
                  {"", "after", {5, 6, 7, 8}, 0, 0},
                  {resized, "", {9, 10, 20, 10}, 1, 1}});
   EXPECT_EQ(selected_index, 2);
-  // One open decodes a file once: its items share the texture.
-  EXPECT_EQ(items[0].sprite->GetTexture(), items[2].sprite->GetTexture());
 }
 
 TEST_F(LayoutFilesTest, MissingBackgroundKeepsItsPath) {
