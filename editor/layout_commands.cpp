@@ -2,7 +2,7 @@
 // layout file road.
 #include "editor/layout_commands.h"
 
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 #include "editor/layout_settings.h"
 #include "editor/window.h"
 #include "platform/forms.h"

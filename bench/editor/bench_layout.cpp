@@ -15,7 +15,7 @@
 #include "binding/logo_image.h"
 #include "editor/item_commands.h"
 #include "editor/layout_file.h"
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 #include "editor/model.h"
 #include "editor/layout_settings.h"
 #include "editor/program.h"

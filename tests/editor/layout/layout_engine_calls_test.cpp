@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 #include "editor/model.h"
 #include "editor/program.h"
 #include "recording_client.h"

@@ -1,7 +1,7 @@
 // Saving and opening layouts on the real editor window and the real engine
 // (both off the screen): the plain text built from the model, and the model
 // rebuilt from a file's records.
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -273,7 +273,7 @@ TEST_F(LayoutFilesTest, MissingBackgroundKeepsItsPath) {
 }
 
 // Hand-made plain texts through a real file: what opening does with the
-// records it reads (the reading itself is layout_records_test's).
+// records it reads (the reading itself is layout_parse_test's).
 TEST_F(LayoutFilesTest, WhatOpeningDoesWithTheRecords) {
   struct Case {
     const char* name;

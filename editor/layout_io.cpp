@@ -1,4 +1,4 @@
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 
 #include <string>
 
@@ -83,13 +83,17 @@ std::string build_layout_text() {
   std::string text;
   // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
   text.reserve(32 + items.size() * 48);
-  append_layout_record(text, {background_path, "", 0, 0, canvas_width, canvas_height});
+  append_layout_record(text, {.image_path = background_path, .width = canvas_width, .height = canvas_height});
   const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
     const LayoutItem& item = items[i];
     if (item.rect.width > 0) {
-      append_layout_record(text, {item.image_path, item.text, item.rect.x, item.rect.y,
-                                  item.rect.width, item.rect.height});
+      append_layout_record(text, {.image_path = item.image_path,
+                                  .text = item.text,
+                                  .x = item.rect.x,
+                                  .y = item.rect.y,
+                                  .width = item.rect.width,
+                                  .height = item.rect.height});
     }
   }
   return text;
