@@ -3,11 +3,8 @@
 // file of 10,000 image records naming one image also reports the peak resident
 // memory it adds; run it alone (--benchmark_filter=OneImage) for that figure.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,11 +13,9 @@
 #include "editor/item_commands.h"
 #include "editor/layout_file.h"
 #include "editor/layout_io.h"
-#include "editor/model.h"
 #include "editor/layout_settings.h"
-#include "editor/program.h"
-#include "editor/window.h"
-#include "platform/runtime.h"
+#include "editor/model.h"
+#include "editor_bench_main.h"
 
 namespace fs = std::filesystem;
 
@@ -120,16 +115,6 @@ BENCHMARK(BM_OpenOneImageLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The benchmark lives in bench/, the engine in bin/ beside the programs: load
-// it by its path so that the binding's load by name finds it.
-void preload_engine() {
-  fs::path exe = fs::read_symlink("/proc/self/exe");
-  fs::path engine_library = exe.parent_path().parent_path() / "bin" / "libplexa.so";
-  if (!dlopen(engine_library.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
-    std::fprintf(stderr, "cannot load %s\n", engine_library.c_str());
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,20 +124,8 @@ int main(int argc, char** argv) {
   std::ofstream(image_file(), std::ios::binary)
       .write(reinterpret_cast<const char*>(logo_image().data()),
              static_cast<std::streamsize>(logo_image().size()));
-
-  preload_engine();
-  platform::runtime_start(argc, argv);
-  init_editor_program();
-  if (!load_editor_window()) return 1;
-  open_editor_window();
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  editor_bench::start_editor_window(argc, argv);
+  editor_bench::run_benchmarks(argc, argv);
   fs::remove_all(work_folder);
-  // The window goes before the toolkit's own end.
-  unload_editor_window();
-  exit_editor_program();
-  std::fflush(nullptr);
-  _exit(0);
+  editor_bench::end_editor_window();
 }
