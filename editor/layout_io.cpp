@@ -48,8 +48,8 @@ void load_item_record(const LayoutRecord& record) {
   const std::string_view image_path = record.image_path;
   LayoutItem item;
   if (!image_path.empty()) {
-    // Each image record loads its own texture, as a dropped image does; the
-    // engine keeps one copy of the pixels of an unchanged file.
+    // Each image record loads its own texture, as a dropped image does;
+    // sharing the pixels of one file is the engine's business.
     Texture texture;
     texture.handle = engine->Texture_Load(platform::Text(image_path));
     if (texture.handle == 0) return;
@@ -83,7 +83,8 @@ std::string build_layout_text() {
   std::string text;
   // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
   text.reserve(32 + items.size() * 48);
-  append_layout_record(text, {.image_path = background_path, .width = canvas_width, .height = canvas_height});
+  append_layout_record(text,
+                       {.image_path = background_path, .width = canvas_width, .height = canvas_height});
   const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
     const LayoutItem& item = items[i];

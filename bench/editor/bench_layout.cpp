@@ -108,10 +108,10 @@ void BM_OpenOneImageLayout(benchmark::State& state) {
   state.SetLabel("10000 image records, one file");
 }
 
-// Every open makes ten engine objects per item and the engine keeps them:
-// a fixed number of rounds keeps the engine's tables of a sane size.
 // One open: the engine keeps what it loads, so a second would count the first.
 BENCHMARK(BM_OpenOneImageLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Every open makes ten engine objects per item and the engine keeps them:
+// a fixed number of rounds keeps the engine's tables of a sane size.
 BENCHMARK(BM_SaveLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
