@@ -8,6 +8,7 @@
 #include "binding/messages.h"
 #include "binding/system.h"
 #include "platform/runtime.h"
+#include "platform/winapi.h"
 
 using plexa_call::engine_text;
 
@@ -21,7 +22,7 @@ const platform::Text& default_title() {
 bool is_set(EngineRoutine routine) { return reinterpret_cast<uintptr_t>(routine) != 0; }
 
 [[noreturn]] void end_for_missing_frame_routine() {
-  show_message_box(GBK("警告! 未绑定 逻辑函数! 程序退出!"), 0x10, "Plexa Error");
+  show_message_box(GBK("警告! 未绑定 逻辑函数! 程序退出!"), platform::MB_ICONERROR, "Plexa Error");
   platform::end_program(0);
 }
 

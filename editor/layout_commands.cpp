@@ -2,7 +2,7 @@
 // layout file road.
 #include "editor/layout_commands.h"
 
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 #include "editor/layout_settings.h"
 #include "editor/window.h"
 #include "platform/forms.h"
@@ -27,9 +27,9 @@ platform::Text choose_layout_file(platform::DialogKind kind, const platform::Tex
 void save_layout() {
   if (choose_layout_file(platform::DialogKind::Save, GBK("保存布局文件")).empty()) return;
   if (layout::write_layout_file(common_dialog().file_name())) {
-    platform::message_box(GBK("保存成功!"), 0x40, GBK("成功"));
+    platform::message_box(GBK("保存成功!"), platform::MB_ICONINFORMATION, GBK("成功"));
   } else {
-    platform::message_box(GBK("保存失败!"), 0x10, GBK("失败"));
+    platform::message_box(GBK("保存失败!"), platform::MB_ICONERROR, GBK("失败"));
   }
 }
 

@@ -2,6 +2,19 @@
 
 namespace layout {
 
+namespace {
+
+LayoutRecord record_of(const RecordFields& fields) {
+  return {.image_path = fields[field::image_path],
+          .text = fields[field::text],
+          .x = text_to_integer(fields[field::x]),
+          .y = text_to_integer(fields[field::y]),
+          .width = text_to_integer(fields[field::width]),
+          .height = text_to_integer(fields[field::height])};
+}
+
+}  // namespace
+
 LayoutRecords parse_layout_text(std::string_view plain_text) {
   LayoutRecords records;
   bool first = true;
@@ -10,12 +23,11 @@ LayoutRecords parse_layout_text(std::string_view plain_text) {
     first = false;
     const std::optional<RecordFields> fields = record_fields(record);
     if (!fields) return true;
-    const RecordFields& f = *fields;
+    const LayoutRecord read = record_of(*fields);
     if (is_header) {
-      records.header = HeaderRecord{f[0], text_to_integer(f[4]), text_to_integer(f[5])};
+      records.header = HeaderRecord{read.image_path, read.width, read.height};
     } else {
-      records.items.push_back({f[0], f[1], text_to_integer(f[2]), text_to_integer(f[3]),
-                               text_to_integer(f[4]), text_to_integer(f[5])});
+      records.items.push_back(read);
     }
     return true;
   });

@@ -15,15 +15,37 @@ namespace layout {
 // 繠 between two fields, 韘 after the sixth one.
 inline constexpr std::string_view FIELD_SEPARATOR = "\xC0\x42";
 inline constexpr std::string_view RECORD_TERMINATOR = "\xED\x73";
-inline constexpr size_t RECORD_FIELD_COUNT = 6;
 
+// Where each field stands in a record.
+namespace field {
+enum Index : size_t { image_path, text, x, y, width, height, count };
+}  // namespace field
+inline constexpr size_t RECORD_FIELD_COUNT = field::count;
+
+// One record, its fields named as they stand (field::Index).
 struct LayoutRecord {
-  std::string_view image_path;
-  std::string_view text;
+  std::string_view image_path{};
+  std::string_view text{};
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
+};
+
+// What opening reads of the header: the background path and the canvas size.
+// Its text, x and y are never read.
+struct HeaderRecord {
+  std::string_view image_path;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// The records of a plain layout text, their texts pointing into it. An item
+// record with an image path makes an image item (its width and height are
+// then not used), one without makes a text item.
+struct LayoutRecords {
+  std::optional<HeaderRecord> header;  // record 1, when it has six fields
+  std::vector<LayoutRecord> items;     // every later six-field record, in order
 };
 
 // Appends the record as "%s繠%s繠%d繠%d繠%d繠%d韘" prints it (each text up to its

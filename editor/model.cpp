@@ -94,12 +94,18 @@ void init_editor_globals() {
 }
 
 void free_editor_globals() {
-  reset_editor_globals();
+  // Items first to last, whatever order the list would end them in.
+  for (LayoutItem& item : items) {
+    LayoutItem ending = std::move(item);
+  }
+  items.clear();
   items.shrink_to_fit();
-  background_path.shrink_to_fit();
   engine.reset();
   background_sprite.reset();
+  background_path.clear();
+  background_path.shrink_to_fit();
   item_font.reset();
+  reset_editor_globals();
 }
 
 LayoutItem* item_at(int32_t index) {

@@ -82,6 +82,8 @@ extern PointF create_start;
 extern PointF last_mouse_pos;
 
 void init_editor_globals();
+// Ends the items first to last, then the list, engine, background_sprite,
+// background_path and item_font, in this order; the plain values last.
 void free_editor_globals();
 // Every global that is no object back to its start value: no items, nothing
 // selected, no background, a 0 x 0 canvas, the mouse state at rest. The engine,

@@ -11,12 +11,13 @@
 
 namespace {
 
-constexpr int32_t VK_LBUTTON = 1;
-constexpr int32_t VK_RBUTTON = 2;
+using platform::VK_LBUTTON;
+using platform::VK_RBUTTON;
+
 constexpr double EPSILON = 1e-07;
 
 bool button_down(int32_t virtual_key) {
-  return (static_cast<uint16_t>(platform::GetAsyncKeyState(virtual_key)) & 0x8000) != 0;
+  return (static_cast<uint16_t>(platform::GetAsyncKeyState(virtual_key)) & platform::KEY_HELD_BIT) != 0;
 }
 
 // Toward zero, as the rect fields take every real value; saturates instead of

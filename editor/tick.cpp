@@ -30,10 +30,10 @@ void show_mouse_position() {
   status_bar().set_pane_text(1, shown);
 }
 
-constexpr int32_t VK_LEFT = 0x25;
-constexpr int32_t VK_UP = 0x26;
-constexpr int32_t VK_RIGHT = 0x27;
-constexpr int32_t VK_DOWN = 0x28;
+using platform::VK_DOWN;
+using platform::VK_LEFT;
+using platform::VK_RIGHT;
+using platform::VK_UP;
 
 }  // namespace
 

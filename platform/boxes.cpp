@@ -64,9 +64,6 @@ QString box_text(const Text& text) {
   return s;
 }
 
-constexpr int32_t IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
-                  IDNO = 7;
-
 }  // namespace
 
 int32_t message_box(const Text& text, uint32_t flags, const Text& title) {

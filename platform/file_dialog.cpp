@@ -82,8 +82,6 @@ class CheckedFileDialog : public QFileDialog {
 
  private:
   Text chosen_;
-  static constexpr uint32_t MB_YESNO = 0x4, MB_ICONWARNING = 0x30;
-  static constexpr int32_t IDYES = 6;
 };
 
 class FileDialogControl : public ControlBase {

@@ -31,9 +31,27 @@ struct PROCESS_MEMORY_COUNTERS {
 };
 
 constexpr uint32_t PROCESS_QUERY_INFORMATION = 0x400;
+
+// Message box flags: one button set and one icon, or-ed.
 constexpr uint32_t MB_OK = 0x0;
+constexpr uint32_t MB_YESNO = 0x4;
 constexpr uint32_t MB_ICONERROR = 0x10;
+constexpr uint32_t MB_ICONWARNING = 0x30;
 constexpr uint32_t MB_ICONINFORMATION = 0x40;
+// The button ids a message box returns.
+constexpr int32_t IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
+                  IDNO = 7;
+
+// The virtual keys the programs ask for by name; every code, with its X
+// keysyms, is in plexa/virtual_keys.h.
+constexpr int32_t VK_LBUTTON = 0x01;
+constexpr int32_t VK_RBUTTON = 0x02;
+constexpr int32_t VK_LEFT = 0x25;
+constexpr int32_t VK_UP = 0x26;
+constexpr int32_t VK_RIGHT = 0x27;
+constexpr int32_t VK_DOWN = 0x28;
+// The bit of a GetAsyncKeyState result that is set while the key is held.
+constexpr uint16_t KEY_HELD_BIT = 0x8000;
 
 // Screen position of the pointer.
 bool GetCursorPos(POINT* point);

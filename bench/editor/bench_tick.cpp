@@ -10,15 +10,13 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "binding/engine_settings.h"
 #include "binding/globals.h"
 #include "editor/model.h"
 #include "editor/tick.h"
+#include "editor_bench_main.h"
+#include "still_scene.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -35,20 +33,12 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The engine lives in the programs' folder (<build>/bin), next to this one's
-// (<build>/bench): loaded here first, the binding's load by name finds it.
-void preload_engine() {
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  const std::filesystem::path library = self.parent_path().parent_path() / "bin" / "libplexa.so";
-  dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
-}
-
 void start_engine_once() {
   static bool started = false;
   if (started) return;
   started = true;
   setenv("PLEXA_OFFSCREEN", "1", 0);
-  preload_engine();
+  editor_bench::preload_engine();
   init_editor_globals();
   binding_globals_init();
   EngineSettings settings;
@@ -98,21 +88,13 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// The side-by-side scene with the pointer still: 200 framed text boxes without
-// text in 20 columns of 10 rows, nothing changing from tick to tick.
+// The still scene (still_scene.h) drawn offscreen: the tick's own work. The
+// running editor spends more per tick: its engine presents every frame to the
+// canvas window through the X server, and the tick runs from a toolkit timer
+// event among the window's other events. bench_tick_window measures that tick.
 void BM_TickStillScene(benchmark::State& state) {
   start_engine_once();
-  items.clear();
-  selected_index = 0;
-  for (int i = 0; i < 200; ++i) {
-    LayoutItem item;
-    const int x = 10 + (i % 20) * 32, y = 10 + (i / 20) * 24;
-    build_text_item_boxes(item);
-    item.hit_box->SetPoint(static_cast<float>(x), static_cast<float>(y));
-    finish_text_item(item);
-    item.rect = {x, y, 26, 18};
-    append_item(item);
-  }
+  make_still_scene();
   on_tick();
   for (auto _ : state) on_tick();
 }

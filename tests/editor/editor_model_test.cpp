@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/item_commands.h"
 #include "editor/item_hits.h"
@@ -149,6 +150,45 @@ TEST(ItemHits, AskTheBoxesInTheirOrderUpToTheCountAndStopAtTheFirstHit) {
     EXPECT_EQ(mouse_on_item(item, c.boxes), c.on_item) << c.asked;
     EXPECT_EQ(asked, c.asked) << static_cast<int>(c.boxes) << " hit " << c.hit;
   }
+}
+
+// Binding objects that write down their end, and whether the background path
+// was still held then.
+std::vector<std::string> ended;
+void note_end(const char* what) {
+  ended.push_back(std::string(what) + (background_path.empty() ? "" : " +path"));
+}
+struct EndedBox : CColl {
+  explicit EndedBox(const char* what) : what_(what) {}
+  ~EndedBox() override { note_end(what_); }
+  const char* what_;
+};
+struct EndedSystem : System {
+  ~EndedSystem() override { note_end("engine"); }
+};
+struct EndedSprite : Spr {
+  ~EndedSprite() override { note_end("background sprite"); }
+};
+struct EndedFont : Font {
+  ~EndedFont() override { note_end("font"); }
+};
+
+TEST(EditorGlobals, FreeInTheirOrderWithTheBackgroundPathAfterTheSprite) {
+  init_editor_globals();
+  for (const char* what : {"item 1", "item 2", "item 3"}) {
+    items.emplace_back().hit_box = std::make_unique<EndedBox>(what);
+  }
+  engine = std::make_unique<EndedSystem>();
+  background_sprite = std::make_unique<EndedSprite>();
+  item_font = std::make_unique<EndedFont>();
+  background_path = "back.png";
+  ended.clear();
+
+  free_editor_globals();
+  EXPECT_EQ(ended, (std::vector<std::string>{"item 1 +path", "item 2 +path", "item 3 +path",
+                                             "engine +path", "background sprite +path", "font"}));
+  EXPECT_EQ(items.capacity(), 0u);
+  EXPECT_FALSE(engine || background_sprite || item_font);
 }
 
 }  // namespace

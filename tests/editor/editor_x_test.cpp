@@ -240,7 +240,7 @@ TEST_F(EditorX, APressWithASelectionThatNamesNoItemDoesNothing) {
   settle();
   selected_index = 7;  // as a delete or a layout open can leave it
   button(1, true);     // pressed off the window, then brought over the canvas
-  pump(60);
+  settle();
   move_to_canvas(300, 300);
   settle();
   move_to_canvas(320, 320);
@@ -326,7 +326,7 @@ TEST_F(EditorX, ArrowKeysNudgeEveryHoveredItem) {
   move_to_canvas(130, 70);
   settle();
   key("Left", true);
-  pump(200);
+  settle(6);  // held over several ticks
   key("Left", false);
   settle();
   const int moved_a = 100 - items[0].rect.x;
@@ -337,10 +337,10 @@ TEST_F(EditorX, ArrowKeysNudgeEveryHoveredItem) {
 
   key("Down", true);
   key("Up", true);  // opposite keys cancel
-  pump(150);
+  settle(5);
   key("Down", false);
   key("Up", false);
-  pump(60);
+  settle();
   EXPECT_EQ(items[0].rect.y, 50);
 }
 
@@ -445,9 +445,9 @@ void right_click_menu(int x, int y, const std::string& menu_keys,
   int sx = 0, sy = 0;
   window_origin(status_bar().window_handle(), &sx, &sy);
   move_pointer(sx + 20, sy + 10);
-  pump(60);
+  settle();
   button(3, true);
-  pump(100);
+  settle();
   std::vector<UiStep> steps = {{UiStep::Popup, menu_keys, true}};
   steps.insert(steps.end(), box_steps.begin(), box_steps.end());
   EXPECT_TRUE(run_ui_steps(steps, [x, y] { move_to_canvas(x, y); }));
@@ -588,7 +588,7 @@ TEST_F(EditorX, VisitSiteHandsTheAddressToTheUrlOpenerAsOneArgument) {
   right_click_menu(130, 70, "Down Down Down Down Down Down Down Return");
   std::string opened;
   for (int i = 0; i < 40 && opened.empty(); ++i) {
-    pump(50);
+    settle(2);  // the opener runs apart from the editor
     std::ifstream file(record);
     std::getline(file, opened, '\0');
   }
@@ -604,11 +604,11 @@ class WindowSize {
   WindowSize(int w, int h)
       : old_w_(editor_window->client_width()), old_h_(editor_window->client_height()) {
     resize_window(editor_window->window_handle(), w, h);
-    pump(300);
+    settle(10);
   }
   ~WindowSize() {
     resize_window(editor_window->window_handle(), old_w_, old_h_);
-    pump(300);
+    settle(10);
   }
 
  private:
@@ -669,9 +669,9 @@ TEST_F(EditorX, TheScrollBarsMoveTheCanvasPastTheirFirstTenPositions) {
   window_origin(h.window_handle(), &hx, &hy);
   for (int i = 0; i < 4; ++i) {
     move_pointer(hx + h.width() - 30, hy + h.height() / 2);
-    pump(60);
+    settle(2);
     button(1, true);
-    pump(60);
+    settle(2);
     button(1, false);
     settle();
   }

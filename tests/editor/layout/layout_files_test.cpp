@@ -1,7 +1,7 @@
 // Saving and opening layouts on the real editor window and the real engine
 // (both off the screen): the plain text built from the model, and the model
 // rebuilt from a file's records.
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -253,8 +253,6 @@ TEST_F(LayoutFilesTest, ItemImagesAreLoadedAgain) {
                  {"", "after", {5, 6, 7, 8}, 0, 0},
                  {resized, "", {9, 10, 20, 10}, 1, 1}});
   EXPECT_EQ(selected_index, 2);
-  // One open decodes a file once: its items share the texture.
-  EXPECT_EQ(items[0].sprite->GetTexture(), items[2].sprite->GetTexture());
 }
 
 TEST_F(LayoutFilesTest, MissingBackgroundKeepsItsPath) {
@@ -275,7 +273,7 @@ TEST_F(LayoutFilesTest, MissingBackgroundKeepsItsPath) {
 }
 
 // Hand-made plain texts through a real file: what opening does with the
-// records it reads (the reading itself is layout_records_test's).
+// records it reads (the reading itself is layout_parse_test's).
 TEST_F(LayoutFilesTest, WhatOpeningDoesWithTheRecords) {
   struct Case {
     const char* name;

@@ -1,7 +1,6 @@
-#include "editor/layout_records.h"
+#include "editor/layout_io.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "editor/canvas.h"
 #include "editor/layout_file.h"
@@ -16,12 +15,6 @@ namespace layout {
 namespace {
 
 float as_float(int32_t number) { return static_cast<float>(number); }
-
-// The textures that one open has loaded for its item records, by path (0 for
-// an image that did not load). The editor never changes or frees an item's
-// texture, so items of one file can share it: a layout of thousands of copies
-// of one image costs one decoding and one copy of its pixels, not thousands.
-using LoadedImages = std::unordered_map<std::string, TextureHandle>;
 
 void apply_layout_header(const HeaderRecord& header) {
   const std::string_view image_path = header.image_path;
@@ -51,14 +44,14 @@ void apply_layout_header(const HeaderRecord& header) {
   canvas_height = canvas.height();
 }
 
-void load_item_record(const LayoutRecord& record, LoadedImages& loaded_images) {
+void load_item_record(const LayoutRecord& record) {
   const std::string_view image_path = record.image_path;
   LayoutItem item;
   if (!image_path.empty()) {
+    // Each image record loads its own texture, as a dropped image does;
+    // sharing the pixels of one file is the engine's business.
     Texture texture;
-    auto [loaded, first_use] = loaded_images.try_emplace(platform::Text(image_path), 0);
-    if (first_use) loaded->second = engine->Texture_Load(loaded->first);
-    texture.handle = loaded->second;
+    texture.handle = engine->Texture_Load(platform::Text(image_path));
     if (texture.handle == 0) return;
     const int32_t width = engine->Texture_GetWidth(texture);
     const int32_t height = engine->Texture_GetHeight(texture);
@@ -90,13 +83,18 @@ std::string build_layout_text() {
   std::string text;
   // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
   text.reserve(32 + items.size() * 48);
-  append_layout_record(text, {background_path, "", 0, 0, canvas_width, canvas_height});
+  append_layout_record(text,
+                       {.image_path = background_path, .width = canvas_width, .height = canvas_height});
   const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
     const LayoutItem& item = items[i];
     if (item.rect.width > 0) {
-      append_layout_record(text, {item.image_path, item.text, item.rect.x, item.rect.y,
-                                  item.rect.width, item.rect.height});
+      append_layout_record(text, {.image_path = item.image_path,
+                                  .text = item.text,
+                                  .x = item.rect.x,
+                                  .y = item.rect.y,
+                                  .width = item.rect.width,
+                                  .height = item.rect.height});
     }
   }
   return text;
@@ -106,8 +104,7 @@ void remove_all_items() { items.clear(); }
 
 void apply_layout_records(const LayoutRecords& records) {
   if (records.header) apply_layout_header(*records.header);
-  LoadedImages loaded_images;
-  for (const LayoutRecord& item : records.items) load_item_record(item, loaded_images);
+  for (const LayoutRecord& item : records.items) load_item_record(item);
 }
 
 bool write_layout_file(const platform::Text& path) {
