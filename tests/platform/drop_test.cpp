@@ -55,6 +55,32 @@ TEST_F(DropTest, SeveralFilesGiveEveryPathFollowedByCrLf) {
   EXPECT_EQ(drops[0], expected);
 }
 
+// The toolkit would make U+FFFD of the byte E9 and so name the look-alike
+// beside it: the name comes in with its own bytes and names no file. The
+// same name in UTF-8 names its file.
+TEST_F(DropTest, ANameThatIsNotUtf8NamesNoFileNotItsLookAlike) {
+  TempFolder folder("drop");
+  const std::string latin1 = "caf\xE9.wav", look_alike = "caf\xEF\xBF\xBD.wav", utf8 = "café.wav";
+  for (const std::string& name : {latin1, look_alike, utf8}) ASSERT_TRUE(folder.write(name, "x"));
+
+  ASSERT_TRUE(drop({folder.file(latin1)}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  EXPECT_EQ(drops[0], platform::system_path(folder.file(latin1)));
+  EXPECT_EQ(platform::native_path(drops[0]), "");
+  EXPECT_FALSE(platform::file_exists(drops[0]));
+
+  drops.clear();
+  ASSERT_TRUE(drop({folder.file(latin1), folder.file(utf8)}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  EXPECT_EQ(drops[0], platform::system_path(folder.file(latin1)) + "\r\n" + platform::system_path(folder.file(utf8)) + "\r\n");
+
+  drops.clear();
+  ASSERT_TRUE(drop({folder.file(utf8)}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  EXPECT_EQ(platform::native_path(drops[0]), folder.file(utf8));
+  EXPECT_TRUE(platform::file_exists(drops[0]));
+}
+
 TEST_F(DropTest, OutsideTheRegisteredWindowNothingArrives) {
   TempFolder folder("drop");
   ASSERT_TRUE(folder.write("a.png", "x"));
