@@ -36,14 +36,48 @@ class CharConverter {
     return out_size - out_left;
   }
 
+  // The code points (UTF-32LE output) of sequences of `width` bytes laid end
+  // to end, 0 for one that does not convert: in one pass but for those.
+  std::vector<uint32_t> convert_each(const std::string& sequences, size_t width) {
+    const size_t count = sequences.size() / width;
+    std::vector<uint32_t> codes(count, 0);
+    std::vector<unsigned char> out(count * 4);
+    const auto* in = reinterpret_cast<const unsigned char*>(sequences.data());
+    for (size_t done = 0; open() && done < count;) {
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      char* in_ptr = const_cast<char*>(sequences.data()) + done * width;
+      char* out_ptr = reinterpret_cast<char*>(out.data()) + done * 4;
+      size_t in_left = (count - done) * width, out_left = (count - done) * 4;
+      const size_t rc = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
+      const size_t read = count - done - in_left / width, written = count - done - out_left / 4;
+      if (in_left % width || out_left % 4 || written != read) {  // not one code point each: one by one
+        for (size_t i = done; i < count; ++i) codes[i] = convert_one(in + i * width, width);
+        break;
+      }
+      for (size_t i = done; i < done + read; ++i) codes[i] = from_utf32le(&out[i * 4]);
+      done += read;
+      if (rc != static_cast<size_t>(-1)) break;
+      codes[done] = convert_one(in + done * width, width);  // where the pass stopped
+      ++done;
+    }
+    return codes;
+  }
+
+  // The code point (UTF-32LE output) of one sequence, 0 when it does not convert.
+  uint32_t convert_one(const unsigned char* in, size_t width) {
+    unsigned char out[4];
+    return convert(in, width, out, 4) == 4 ? from_utf32le(out) : 0;
+  }
+
  private:
+  static uint32_t from_utf32le(const unsigned char* b) {
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+  }
+
+
   bool open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   iconv_t cd_;
 };
-
-uint32_t from_utf32le(const unsigned char* b) {
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
 
 bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
@@ -54,30 +88,68 @@ bool is_ascii(std::string_view text) {
 }
 
 constexpr int kTrails = 0xFE - 0x40 + 1;
+// The four-byte sequences 81 30 81 30 .. 84 31 A4 39 hold the rest of the BMP.
+constexpr uint32_t kFourByteBmp = 39420;
 
-// Code points of every two-byte sequence (0 where one does not decode), filled
-// once: most texts are made of these and ASCII, and a lookup is far cheaper
-// than a conversion call per character.
-const uint32_t* two_byte_codes() {
-  static const std::vector<uint32_t> table = [] {
-    std::vector<uint32_t> codes((0xFE - 0x81 + 1) * kTrails, 0);
-    CharConverter reader("UTF-32LE", "GB18030");
+uint32_t four_byte_index(const unsigned char* p) {
+  return (((p[0] - 0x81) * 10u + (p[1] - 0x30)) * 126 + (p[2] - 0x81)) * 10 + (p[3] - 0x30);
+}
+
+// Code points of every two-byte sequence and of the BMP's four-byte ones (0
+// where one does not decode), filled once from iconv: a lookup is far cheaper
+// than a conversion call per character. Other four-byte sequences, rare,
+// are converted one by one.
+struct CodeTables {
+  std::vector<uint32_t> two_bytes, four_bytes;
+  CodeTables() {
+    std::string two, four;
     for (int lead = 0x81; lead <= 0xFE; ++lead)
-      for (int trail = 0x40; trail <= 0xFE; ++trail) {
-        const unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-        unsigned char out[4];
-        if (is_trail(in[1]) && reader.convert(in, 2, out, 4) == 4)
-          codes[(lead - 0x81) * kTrails + trail - 0x40] = from_utf32le(out);
-      }
-    return codes;
+      for (int trail = 0x40; trail <= 0xFE; ++trail) two += {static_cast<char>(lead), static_cast<char>(trail)};
+    for (uint32_t i = 0; i < kFourByteBmp; ++i)
+      four += {static_cast<char>(0x81 + i / 12600), static_cast<char>(0x30 + i / 1260 % 10),
+               static_cast<char>(0x81 + i / 10 % 126), static_cast<char>(0x30 + i % 10)};
+    CharConverter reader("UTF-32LE", "GB18030");
+    two_bytes = reader.convert_each(two, 2);
+    four_bytes = reader.convert_each(four, 4);
+    for (size_t i = 0x7F - 0x40; i < two_bytes.size(); i += kTrails) two_bytes[i] = 0;  // 7F is no trail byte
+  }
+};
+
+const CodeTables& code_tables() {
+  static const CodeTables tables;
+  return tables;
+}
+
+// The GBK bytes of every BMP code point, packed big-endian (a value above
+// 0xFFFF has four), 0 where it has none: the two tables turned round, a
+// two-byte sequence winning over a four-byte one as with iconv.
+const std::vector<uint32_t>& bmp_bytes() {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> bytes(0x10000, 0);
+    const CodeTables& codes = code_tables();
+    for (uint32_t i = 0; i < kFourByteBmp; ++i)
+      if (const uint32_t code = codes.four_bytes[i]; code && code < 0x10000)
+        bytes[code] = (0x81 + i / 12600) << 24 | (0x30 + i / 1260 % 10) << 16 | (0x81 + i / 10 % 126) << 8 |
+                      (0x30 + i % 10);
+    for (uint32_t i = 0; i < codes.two_bytes.size(); ++i)
+      if (const uint32_t code = codes.two_bytes[i]; code && code < 0x10000)
+        bytes[code] = (0x81 + i / kTrails) << 8 | (0x40 + i % kTrails);
+    return bytes;
   }();
-  return table.data();
+  return table;
+}
+
+// A four-byte sequence beyond the BMP's: its code point, 0 when it names none.
+uint32_t four_byte_code(const unsigned char* p) {
+  thread_local CharConverter reader("UTF-32LE", "GB18030");
+  return reader.convert_one(p, 4);
 }
 
 // The character at the start of `p`: its length in bytes, with its code point
 // in *code, or 0 when the first byte starts none (then only that byte is bad:
 // a lead byte whose sequence is cut off or broken leaves the bytes after it).
-size_t decode_one(const unsigned char* p, size_t left, uint32_t* code) {
+// `tables` is code_tables(), looked up once by the caller.
+inline size_t decode_one(const unsigned char* p, size_t left, const CodeTables& tables, uint32_t* code) {
   const unsigned char b = p[0];
   if (b < 0x80) {
     *code = b;
@@ -89,15 +161,13 @@ size_t decode_one(const unsigned char* p, size_t left, uint32_t* code) {
   }
   if (!is_lead(b) || left < 2) return 0;
   if (is_trail(p[1])) {
-    *code = two_byte_codes()[(b - 0x81) * kTrails + p[1] - 0x40];
+    *code = tables.two_bytes[(b - 0x81) * kTrails + p[1] - 0x40];
     return *code ? 2 : 0;
   }
   if (left < 4 || !is_digit(p[1]) || !is_lead(p[2]) || !is_digit(p[3])) return 0;
-  thread_local CharConverter reader("UTF-32LE", "GB18030");
-  unsigned char out[4];
-  if (reader.convert(p, 4, out, 4) != 4) return 0;
-  *code = from_utf32le(out);
-  return 4;
+  const uint32_t index = four_byte_index(p);
+  *code = index < kFourByteBmp ? tables.four_bytes[index] : four_byte_code(p);
+  return *code ? 4 : 0;
 }
 
 // The GBK bytes of a code point in `out`: their count, 0 when it has none.
@@ -109,6 +179,12 @@ size_t encode_one(uint32_t code, unsigned char out[4]) {
   if (code == kEuro) {
     out[0] = kEuroByte;
     return 1;
+  }
+  if (code < 0x10000) {
+    const uint32_t bytes = bmp_bytes()[code];
+    const size_t length = bytes > 0xFFFF ? 4 : bytes ? 2 : 0;
+    for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(bytes >> 8 * (length - 1 - i));
+    return length;
   }
   thread_local CharConverter writer("GB18030", "UTF-32LE");
   const unsigned char in[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
@@ -142,44 +218,45 @@ size_t utf8_one(const unsigned char* p, size_t left, uint32_t* code) {
   return length;
 }
 
-void append_utf8(std::string& out, uint32_t c) {
+// Writes the UTF-8 bytes of c at `out`; returns the end.
+char* put_utf8(char* out, uint32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | c >> 6);
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 // UTF-8 -> GBK; what does not convert is skipped, or stands as `bad` when that
 // is not 0.
 std::string encode(std::string_view utf8, char bad, bool* exact) {
   bool all = true;
-  std::string out;
-  out.reserve(utf8.size() + 4);
+  std::string out(utf8.size() * 2, '\0');  // one UTF-8 byte gives at most two (U+0080: 81 30 81 30)
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   for (size_t i = 0; i < utf8.size();) {
     uint32_t code = 0;
-    unsigned char bytes[4];
     const size_t length = utf8_one(p + i, utf8.size() - i, &code);
-    const size_t written = length ? encode_one(code, bytes) : 0;
-    if (written) {
-      out.append(reinterpret_cast<const char*>(bytes), written);
-    } else {
+    const size_t written = length ? encode_one(code, o) : 0;
+    o += written;
+    if (!written) {
       all = false;
-      if (bad) out += bad;
+      if (bad) *o++ = static_cast<unsigned char>(bad);
     }
     i += length ? length : 1;
   }
+  out.resize(o - reinterpret_cast<unsigned char*>(out.data()));
   if (exact) *exact = all;
   return out;
 }
@@ -188,10 +265,11 @@ std::string encode(std::string_view utf8, char bad, bool* exact) {
 
 size_t decode(const char* text, size_t length, uint32_t* out, size_t capacity, size_t* consumed) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const CodeTables& tables = code_tables();
   size_t i = 0, written = 0;
   while (i < length && written < capacity) {
     uint32_t code = 0;
-    const size_t n = decode_one(p + i, length - i, &code);
+    const size_t n = decode_one(p + i, length - i, tables, &code);
     if (n) out[written++] = code;
     i += n ? n : 1;
   }
@@ -202,19 +280,21 @@ size_t decode(const char* text, size_t length, uint32_t* out, size_t capacity, s
 std::string to_utf8(std::string_view text, bool* exact) {
   if (exact) *exact = true;
   if (is_ascii(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size() * 3 / 2 + 4);
+  std::string out(text.size() * 3, '\0');  // one GBK byte gives at most three (80: €)
+  char* o = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const CodeTables& tables = code_tables();
   for (size_t i = 0; i < text.size();) {
     uint32_t code = 0;
-    const size_t n = decode_one(p + i, text.size() - i, &code);
+    const size_t n = decode_one(p + i, text.size() - i, tables, &code);
     if (n) {
-      append_utf8(out, code);
+      o = put_utf8(o, code);
     } else if (exact) {
       *exact = false;
     }
     i += n ? n : 1;
   }
+  out.resize(o - out.data());
   return out;
 }
 

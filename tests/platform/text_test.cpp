@@ -122,6 +122,28 @@ TEST(Text, EveryCodeAgreesWithIconv) {
   EXPECT_EQ(failures, 0);
 }
 
+// The other way round for every code point of the BMP and a sample above it,
+// those no GBK text reads as included: written as code page 936 writes it, or
+// else as GB18030 does; one that neither writes is dropped and names no file.
+TEST(Text, EveryCodePointIsWrittenAsIconvWritesIt) {
+  Reference cp936("CP936", "UTF-32LE"), gb18030("GB18030", "UTF-32LE"), utf8_of("UTF-8", "UTF-32LE");
+  ASSERT_TRUE(cp936.usable() && gb18030.usable() && utf8_of.usable());
+  int failures = 0;
+  for (uint32_t c = 0x80; c <= 0x10FFFF; c += c < 0x10000 ? 1 : 7) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf32{static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16), 0};
+    const std::string utf8 = utf8_of.convert(utf32).value();
+    const std::optional<std::string> expected = cp936.convert(utf32) ? cp936.convert(utf32) : gb18030.convert(utf32);
+    bool exact = false;
+    const std::string written = gbk::from_utf8(utf8, &exact);
+    const bool agrees = written == expected.value_or("") && exact == expected.has_value() &&
+                        (expected || gbk::native_path(gbk::system_path(utf8)).empty());
+    if (!agrees && ++failures <= 20)
+      ADD_FAILURE() << "U+" << std::hex << c << " gives " << hex(written) << "expected " << hex(expected.value_or(""));
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // Only the bad byte goes; the text after it is kept the same way by the
 // conversion and the glyph decoding, in one call or a character at a time.
 TEST(Text, ABadByteLosesItselfOnly) {
