@@ -13,8 +13,8 @@ constexpr unsigned char kEuroByte = 0x80;
 // No GBK text and no UTF-8 text holds FF: it marks a name that does not convert.
 constexpr char kNoName = '\xFF';
 
-// iconv for one character at a time: the code tables are iconv's, the walk
-// over a text and what a bad byte costs are ours.
+// iconv for one character or one code table at a time: the code tables are
+// iconv's, the walk over a text and what a bad byte costs are ours.
 class CharConverter {
  public:
   CharConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -73,7 +73,6 @@ class CharConverter {
   static uint32_t from_utf32le(const unsigned char* b) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
   }
-
 
   bool open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   iconv_t cd_;
