@@ -4,6 +4,7 @@
 
 #include "form_fixture.h"
 #include "platform/files.h"
+#include "platform/internal/uri_list.h"
 #include "test_support.h"
 
 namespace platform_test {
@@ -88,6 +89,28 @@ TEST_F(DropTest, OutsideTheRegisteredWindowNothingArrives) {
   EXPECT_FALSE(drop_at(slider.x + 5, slider.y + 5, {folder.file("a.png")}, milliseconds(1500)));
   pump_for(100);
   EXPECT_TRUE(drops.empty());
+}
+
+// The names in a dragged URI list, as senders write them.
+TEST(UriList, FileUrisGiveTheirNamesBytesAndAnythingElseNoFiles) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* list;
+    Names names;
+  } cases[] = {
+      {"file:///tmp/a%20b.png\r\n", {"/tmp/a b.png"}},
+      {"file://localhost/tmp/caf%e9.wav", {"/tmp/caf\xE9.wav"}},  // no line end, small hex digits
+      {"FILE:/tmp/x", {"/tmp/x"}},
+      {"# from a file manager\r\nfile:///a\r\n\r\nfile:///b\n", {"/a", "/b"}},
+      {"file:///50%.png\r\nfile:///c%2", {"/50%.png", "/c%2"}},  // a '%' that starts no escape
+      {"file:///a%00b", {"/a\xFF" "b"}},                           // a NUL names no file
+      {"http://example.com/a.png", {}},
+      {"file://elsewhere/a.png", {}},
+      {"file:a.png", {}},
+      {"file:///a.png\r\nhttp://example.com/b.png\r\n", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::internal::local_files_of_uri_list(c.list), c.names) << c.list;
 }
 
 }  // namespace
