@@ -4,24 +4,24 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/internal/controls.h"
-#include "platform/internal/qt_text.h"
+#include "platform/internal/uri_list.h"
+#include "platform/text.h"
 
 namespace platform::internal {
 namespace {
 
-// The local paths of a drag, empty when anything in it is not a local file.
-QStringList local_files(const QMimeData* data) {
-  QStringList paths;
-  if (!data || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) return {};
-    paths << url.toLocalFile();
-  }
-  return paths;
+// The file names of a drag, empty when anything in it is not a local file.
+std::vector<std::string> local_files(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+  return local_files_of_uri_list(std::string_view(list.constData(), static_cast<size_t>(list.size())));
 }
 
 class DropFilter : public QObject {
@@ -34,7 +34,7 @@ class DropFilter : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (local_files(drag->mimeData()).isEmpty()) {
+        if (local_files(drag->mimeData()).empty()) {
           drag->ignore();
         } else {
           drag->setDropAction(Qt::CopyAction);
@@ -44,19 +44,20 @@ class DropFilter : public QObject {
       }
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        QStringList paths = local_files(drop->mimeData());
-        if (paths.isEmpty()) {
+        const std::vector<std::string> paths = local_files(drop->mimeData());
+        if (paths.empty()) {
           drop->ignore();
           return true;
         }
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        // One file: its path. Several: every path followed by CR LF.
+        // One file: its path. Several: every path followed by CR LF. A name
+        // that does not convert exactly gives a path that names no file.
         Text text;
         if (paths.size() == 1) {
-          text = path_from_qstring(paths.front());
+          text = system_path(paths.front());
         } else {
-          for (const QString& p : paths) text += path_from_qstring(p) + "\r\n";
+          for (const std::string& p : paths) text += system_path(p) + "\r\n";
         }
         if (on_drop_) on_drop_(text);
         return true;

@@ -46,7 +46,7 @@ bool offscreen_requested() {
 bool canvas_open(Engine& e) {
   Canvas& c = canvas();
   const States& s = e.states;
-  if (!presenter().open(s.parent_window, s.width, s.height, utf8_from_gbk(s.title.c_str()),
+  if (!presenter().open(s.parent_window, s.width, s.height, gbk::to_utf8(s.title.c_str()),
                         offscreen_requested())) {
     set_error("cannot make the drawing surface");
     return false;
@@ -133,7 +133,7 @@ extern "C" void System_Snapshot_e(EngineHandle e, const char* file) {
   if (!engine || !engine->initiated) return;
   std::string path;
   if (file && *file) {
-    path = native_path(file);
+    path = gbk::native_path(file);
   } else {
     // No name: the next free snapshot_NNN.png in the current folder.
     for (int i = 1; i < 1000; ++i) {

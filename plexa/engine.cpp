@@ -25,7 +25,7 @@ Engine* engine_for(EngineHandle handle) {
 void write_log(const std::string& line) {
   const std::string& file = engine().states.log_file;
   if (file.empty()) return;
-  if (FILE* f = std::fopen(native_path(file.c_str()).c_str(), "ab")) {
+  if (FILE* f = std::fopen(gbk::native_path(file.c_str()).c_str(), "ab")) {
     std::fwrite(line.data(), 1, line.size(), f);
     std::fputc('\n', f);
     std::fclose(f);

@@ -170,7 +170,7 @@ void each_code(const char* text, F&& f) {
   uint32_t codes[256];
   while (done < length) {
     size_t consumed = 0;
-    const size_t n = decode_gbk(text + done, length - done, codes, 256, &consumed);
+    const size_t n = gbk::decode(text + done, length - done, codes, 256, &consumed);
     for (size_t i = 0; i < n; ++i) f(codes[i]);
     if (consumed == 0) break;
     done += consumed;
@@ -199,7 +199,7 @@ FontHandle Font_Interface_Get(const char* name, int32_t size, uint32_t option1, 
   auto font = std::make_unique<Font>();
   font->size = std::clamp(size, 1, 512);
   font->style = (option1 ? TTF_STYLE_BOLD : 0) | (option2 ? TTF_STYLE_ITALIC : 0);
-  if (!open_faces(*font, utf8_from_gbk(name), option1 != 0, option2 != 0)) return 0;
+  if (!open_faces(*font, gbk::to_utf8(name ? name : ""), option1 != 0, option2 != 0)) return 0;
   TTF_Font* first = face_font(*font, font->faces.front());
   if (!first) return 0;
   font->line_skip = TTF_FontLineSkip(first);

@@ -84,7 +84,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out) {
 
 bool read_resource(const char* gbk_name, std::vector<uint8_t>& out) {
   if (!gbk_name || !*gbk_name) return false;
-  const std::string utf8 = native_path(gbk_name);
+  const std::string utf8 = gbk::native_path(gbk_name);
   for (const Pack& pack : resources().packs) {
     if (read_from_pack(pack, pack_name(utf8), out)) return true;
     if (read_from_pack(pack, pack_name(gbk_name), out)) return true;  // names stored as GBK
@@ -108,7 +108,7 @@ extern "C" {
 int32_t Resource_AttachPack_e(EngineHandle e, const char* file, const char* password) {
   if (!engine_for(e) || !file || !*file) return 0;
   int error = 0;
-  zip_t* archive = zip_open(native_path(file).c_str(), ZIP_RDONLY, &error);
+  zip_t* archive = zip_open(gbk::native_path(file).c_str(), ZIP_RDONLY, &error);
   if (!archive) return 0;
   resources().packs.push_back({archive, password ? password : ""});
   return 1;

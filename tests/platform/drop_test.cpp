@@ -4,6 +4,7 @@
 
 #include "form_fixture.h"
 #include "platform/files.h"
+#include "platform/internal/uri_list.h"
 #include "test_support.h"
 
 namespace platform_test {
@@ -55,6 +56,32 @@ TEST_F(DropTest, SeveralFilesGiveEveryPathFollowedByCrLf) {
   EXPECT_EQ(drops[0], expected);
 }
 
+// The toolkit would make U+FFFD of the byte E9 and so name the look-alike
+// beside it: the name comes in with its own bytes and names no file. The
+// same name in UTF-8 names its file.
+TEST_F(DropTest, ANameThatIsNotUtf8NamesNoFileNotItsLookAlike) {
+  TempFolder folder("drop");
+  const std::string latin1 = "caf\xE9.wav", look_alike = "caf\xEF\xBF\xBD.wav", utf8 = "café.wav";
+  for (const std::string& name : {latin1, look_alike, utf8}) ASSERT_TRUE(folder.write(name, "x"));
+
+  ASSERT_TRUE(drop({folder.file(latin1)}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  EXPECT_EQ(drops[0], platform::system_path(folder.file(latin1)));
+  EXPECT_EQ(platform::native_path(drops[0]), "");
+  EXPECT_FALSE(platform::file_exists(drops[0]));
+
+  drops.clear();
+  ASSERT_TRUE(drop({folder.file(latin1), folder.file(utf8)}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  EXPECT_EQ(drops[0], platform::system_path(folder.file(latin1)) + "\r\n" + platform::system_path(folder.file(utf8)) + "\r\n");
+
+  drops.clear();
+  ASSERT_TRUE(drop({folder.file(utf8)}));
+  ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
+  EXPECT_EQ(platform::native_path(drops[0]), folder.file(utf8));
+  EXPECT_TRUE(platform::file_exists(drops[0]));
+}
+
 TEST_F(DropTest, OutsideTheRegisteredWindowNothingArrives) {
   TempFolder folder("drop");
   ASSERT_TRUE(folder.write("a.png", "x"));
@@ -62,6 +89,28 @@ TEST_F(DropTest, OutsideTheRegisteredWindowNothingArrives) {
   EXPECT_FALSE(drop_at(slider.x + 5, slider.y + 5, {folder.file("a.png")}, milliseconds(1500)));
   pump_for(100);
   EXPECT_TRUE(drops.empty());
+}
+
+// The names in a dragged URI list, as senders write them.
+TEST(UriList, FileUrisGiveTheirNamesBytesAndAnythingElseNoFiles) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* list;
+    Names names;
+  } cases[] = {
+      {"file:///tmp/a%20b.png\r\n", {"/tmp/a b.png"}},
+      {"file://localhost/tmp/caf%e9.wav", {"/tmp/caf\xE9.wav"}},  // no line end, small hex digits
+      {"FILE:/tmp/x", {"/tmp/x"}},
+      {"# from a file manager\r\nfile:///a\r\n\r\nfile:///b\n", {"/a", "/b"}},
+      {"file:///50%.png\r\nfile:///c%2", {"/50%.png", "/c%2"}},  // a '%' that starts no escape
+      {"file:///a%00b", {"/a\xFF" "b"}},                           // a NUL names no file
+      {"http://example.com/a.png", {}},
+      {"file://elsewhere/a.png", {}},
+      {"file:a.png", {}},
+      {"file:///a.png\r\nhttp://example.com/b.png\r\n", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::internal::local_files_of_uri_list(c.list), c.names) << c.list;
 }
 
 }  // namespace

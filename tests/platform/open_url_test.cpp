@@ -96,7 +96,7 @@ TEST_F(StandInOpener, TheOpenerDoesNotInheritTheIgnoredSigpipe) {
 // The conversion to UTF-8 drops a lone lead byte: what is left must not pass
 // for an option either.
 TEST_F(StandInOpener, AnAddressThatBecomesAnOptionIsNotOpened) {
-  for (const char* address : {"--version", "\x80--version", "\xff-h"}) {
+  for (const char* address : {"--version", "\x81--version", "\xff-h"}) {
     EXPECT_FALSE(platform::open_url(address)) << address;
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.file("xdg-open.pid")));

@@ -228,6 +228,34 @@ TEST_F(PlayerTest, ADropReplacesTheSoundAndAnUndecodableOneUnloadsIt) {
   EXPECT_LT(recent_rms(*s, 0), kSilence);
 }
 
+// A dropped name that is not UTF-8 cannot be opened, which unloads the sound
+// as an undecodable file does; the look-alike the toolkit would make of it
+// (E9 turned into U+FFFD) is not played instead. The name in UTF-8 plays.
+TEST_F(PlayerTest, ADroppedNameThatIsNotUtf8UnloadsTheSoundAndPlaysNoLookAlike) {
+  const std::string first = sounds_.file("first.wav");
+  const std::string latin1 = sounds_.file("caf\xE9.wav");
+  const std::string look_alike = sounds_.file("caf\xEF\xBF\xBD.wav");
+  const std::string utf8 = sounds_.file("café.wav");
+  write_stepped_wav(first, 8, 400, 100);
+  write_tone_wav(latin1, 3, 700);
+  write_tone_wav(look_alike, 3, 1000);
+  write_tone_wav(utf8, 3, 1300);
+  auto s = start({first});
+  play_for(*s, 1.0);
+
+  ASSERT_TRUE(s->drop_files({latin1}));
+  ASSERT_TRUE(s->wait_until([](const WidgetStates& w) { return !w.at(kStop).enabled; }));
+  const WidgetStates unloaded = s->widgets();
+  EXPECT_EQ(unloaded.at(kPlay).text, "暂停");
+  EXPECT_EQ(unloaded.at(kPathLabel).text, first);
+  EXPECT_LT(recent_rms(*s), kSilence) << "a sound plays";
+
+  ASSERT_TRUE(s->drop_files({utf8}));
+  ASSERT_TRUE(s->wait_until([&](const WidgetStates& w) { return w.at(kPathLabel).text == utf8; }));
+  EXPECT_TRUE(s->widget(kStop).enabled);
+  EXPECT_NEAR(recent_hz(*s), 1300, kHzTolerance);
+}
+
 TEST_F(PlayerTest, WithoutArgumentsNothingRunsUntilADrop) {
   auto s = start({});
   auto w = s->widgets();
