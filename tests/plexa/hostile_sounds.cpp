@@ -29,6 +29,48 @@ void noise(Bytes& out, size_t count) {
   for (size_t i = 0; i < count; ++i) out.push_back(uint8_t(128 + (i % 7) * 9));
 }
 
+
+
+Bytes voc_header() {
+  Bytes out;
+  text(out, "Creative Voice File\x1A");
+  le16(out, 26);
+  le16(out, 0x010A);
+  le16(out, 0x1129);
+  return out;
+}
+
+
+// The same with a block of 16-bit stereo samples at 11025 Hz.
+Bytes voc16_claiming(uint32_t claimed, size_t held) {
+  Bytes out = voc_header();
+  out.push_back(9);
+  le24(out, claimed);
+  le32(out, 11025);
+  out.insert(out.end(), {16, 2, 4, 0, 0, 0, 0, 0});
+  noise(out, held);
+  return out;
+}
+
+// A few samples at 3922 Hz, then `count` silences of 65535 samples each.
+Bytes voc_silences(int count) {
+  Bytes out = voc_header();
+  out.push_back(1);
+  le24(out, 2 + 16);
+  out.insert(out.end(), {1, 0});
+  noise(out, 16);
+  for (int i = 0; i < count; ++i) {
+    out.push_back(3);
+    le24(out, 3);
+    le16(out, 0xFFFF);
+    out.push_back(1);
+  }
+  out.push_back(0);
+  return out;
+}
+
+}  // namespace
+
 // 16-bit stereo at 44.1 kHz whose data chunk claims `claimed` bytes and holds `held`.
 Bytes wav_claiming(uint32_t claimed, size_t held) {
   Bytes out;
@@ -68,15 +110,6 @@ Bytes aiff_claiming(uint32_t frames, uint32_t claimed, size_t held) {
   return out;
 }
 
-Bytes voc_header() {
-  Bytes out;
-  text(out, "Creative Voice File\x1A");
-  le16(out, 26);
-  le16(out, 0x010A);
-  le16(out, 0x1129);
-  return out;
-}
-
 // One 8-bit sound block at 6410 Hz that claims `claimed` bytes and holds `held`.
 Bytes voc_claiming(uint32_t claimed, size_t held) {
   Bytes out = voc_header();
@@ -86,36 +119,6 @@ Bytes voc_claiming(uint32_t claimed, size_t held) {
   noise(out, held);
   return out;
 }
-
-// The same with a block of 16-bit stereo samples at 11025 Hz.
-Bytes voc16_claiming(uint32_t claimed, size_t held) {
-  Bytes out = voc_header();
-  out.push_back(9);
-  le24(out, claimed);
-  le32(out, 11025);
-  out.insert(out.end(), {16, 2, 4, 0, 0, 0, 0, 0});
-  noise(out, held);
-  return out;
-}
-
-// A few samples at 3922 Hz, then `count` silences of 65535 samples each.
-Bytes voc_silences(int count) {
-  Bytes out = voc_header();
-  out.push_back(1);
-  le24(out, 2 + 16);
-  out.insert(out.end(), {1, 0});
-  noise(out, 16);
-  for (int i = 0; i < count; ++i) {
-    out.push_back(3);
-    le24(out, 3);
-    le16(out, 0xFFFF);
-    out.push_back(1);
-  }
-  out.push_back(0);
-  return out;
-}
-
-}  // namespace
 
 Bytes midi_notes(uint32_t micros_per_quarter, int notes, uint32_t ticks) {
   Bytes track = {0x00, 0xFF, 0x51, 0x03, uint8_t(micros_per_quarter >> 16), uint8_t(micros_per_quarter >> 8),
