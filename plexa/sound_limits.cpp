@@ -1,6 +1,8 @@
-// Sound sizes from the headers. WAV, AIFF and VOC go through the mixer
-// library's converter, whose buffer size is a 32-bit int; MIDI is rendered
-// whole, for as long as its last event says.
+// Sound headers, read before the mixer library sees the file: each kind's
+// reader checks that the header is one a recording has (rate, channels, every
+// block within the file) and tells what a decode makes of it. WAV, AIFF and
+// VOC go through the mixer library's converter, whose buffer size is a 32-bit
+// int; MIDI is rendered whole, for as long as its last event says.
 #include <SDL.h>
 
 #include <algorithm>
