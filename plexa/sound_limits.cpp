@@ -1,12 +1,15 @@
-// Sound sizes from the headers. WAV, AIFF and VOC go through the mixer
-// library's converter, whose buffer size is a 32-bit int; MIDI is rendered
-// whole, for as long as its last event says.
+// Sound headers, read before the mixer library sees the file: each kind's
+// reader checks that the header is one a recording has (rate, channels, every
+// block within the file) and tells what a decode makes of it. WAV, AIFF and
+// VOC go through the mixer library's converter, whose buffer size is a 32-bit
+// int; MIDI is rendered whole, for as long as its last event says.
 #include <SDL.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,11 +21,6 @@ namespace plexa {
 
 namespace {
 
-bool starts_with(const uint8_t* data, size_t size, const char* magic) {
-  const size_t length = std::strlen(magic);
-  return size >= length && std::memcmp(data, magic, length) == 0;
-}
-
 constexpr int kDeviceFrameBytes = 4;  // stereo, 16-bit
 
 // Samples as the mixer library's loader hands them to its converter.
@@ -33,16 +31,36 @@ struct Pcm {
   uint64_t bytes = 0;
 };
 
+// What a header tells, for the checks below. The kinds the mixer library
+// converts whole (WAV, AIFF, VOC) tell their samples; the others how long they
+// play, when they say.
+struct Facts {
+  std::optional<Pcm> pcm;
+  std::optional<double> seconds;
+  // The decoder renders no more than `seconds`, give or take a release.
+  bool seconds_bound_decode = false;
+};
+
+// A kind's reader: false when the header is not one a recording has.
+using Reader = bool (*)(const uint8_t* data, size_t size, Facts& facts);
+
+bool rate_allowed(double rate) { return rate >= double(kMinSoundRate) && rate <= double(kMaxSoundRate); }
+
+bool pcm_sane(const Pcm& in) {
+  return in.channels >= 1 && in.channels <= 255 && rate_allowed(double(in.rate)) &&
+         SDL_AUDIO_BITSIZE(in.format) >= 8;
+}
+
+double device_bytes(double seconds, int rate) { return seconds * rate * kDeviceFrameBytes; }
+
 bool device_bytes_allowed(double seconds, int rate) {
-  return seconds >= 0 && seconds * rate * kDeviceFrameBytes <= double(kMaxDecodedSoundBytes);
+  return seconds >= 0 && device_bytes(seconds, rate) <= double(kMaxDecodedSoundBytes);
 }
 
 // Within the limit in the device format, and within the converter's int.
 bool conversion_allowed(const Pcm& in, int rate) {
-  if (in.channels < 1 || in.channels > 255 || in.rate < kMinSoundRate || in.rate > kMaxSoundRate)
-    return false;
+  if (!pcm_sane(in)) return false;
   const uint64_t frame_bytes = uint64_t(SDL_AUDIO_BITSIZE(in.format) / 8) * in.channels;
-  if (frame_bytes == 0) return false;
   if (!device_bytes_allowed(double(in.bytes / frame_bytes) / double(in.rate), rate)) return false;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, in.format, Uint8(in.channels), int(in.rate), AUDIO_S16SYS, 2, rate) < 0)
@@ -50,26 +68,29 @@ bool conversion_allowed(const Pcm& in, int rate) {
   return in.bytes * uint64_t(std::max(cvt.len_mult, 1)) <= uint64_t(INT_MAX);
 }
 
-// RIFF WAVE: the "fmt " chunk and the size of the "data" chunk (no more than
-// the bytes that are there). Compressed samples grow when decoded.
-bool wav_allowed(const uint8_t* data, size_t size, int rate) {
+// RIFF WAVE: the first "fmt " chunk and the first "data" chunk, where the
+// loader stops. Every chunk up to there lies within the file. Compressed
+// samples grow when decoded.
+bool read_wav(const uint8_t* data, size_t size, Facts& facts) {
+  // The mixer library takes either magic for a WAV; anything else it refuses.
+  if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) return true;
   Pcm pcm;
   bool have_format = false, have_data = false;
   unsigned tag = 0, bits = 0;
   uint64_t data_bytes = 0;
-  for (size_t at = 12; at + 8 <= size;) {
+  for (size_t at = 12; at + 8 <= size && !have_data;) {
     const uint64_t length = le32(data + at + 4);
     const uint8_t* body = data + at + 8;
-    const size_t there = size - at - 8;
-    if (std::memcmp(data + at, "fmt ", 4) == 0 && length >= 16 && there >= 16) {
+    if (length > size - at - 8) return false;
+    if (std::memcmp(data + at, "fmt ", 4) == 0 && length >= 16 && !have_format) {
       tag = le16(body);
       pcm.channels = le16(body + 2);
       pcm.rate = le32(body + 4);
       bits = le16(body + 14);
-      if (tag == 0xFFFE && length >= 26 && there >= 26) tag = le16(body + 24);
+      if (tag == 0xFFFE && length >= 26) tag = le16(body + 24);
       have_format = true;
     } else if (std::memcmp(data + at, "data", 4) == 0) {
-      data_bytes = std::min<uint64_t>(length, there);
+      data_bytes = length;
       have_data = true;
     }
     at += 8 + length + (length & 1);
@@ -97,7 +118,8 @@ bool wav_allowed(const uint8_t* data, size_t size, int rate) {
     default:
       return false;  // no loader reads it anyway
   }
-  return conversion_allowed(pcm, rate);
+  facts.pcm = pcm;
+  return pcm_sane(pcm);
 }
 
 // IEEE 754 80-bit extended, as AIFF stores its rate.
@@ -108,59 +130,118 @@ double extended(const uint8_t* p) {
   return (p[0] & 0x80) ? -value : value;
 }
 
-// AIFF and AIFF-C: the "COMM" chunk tells channels, frames, bits and rate.
-bool aiff_allowed(const uint8_t* data, size_t size, int rate) {
-  for (size_t at = 12; at + 8 <= size;) {
+// Bytes a sample takes in the file for an AIFF-C compression type; 0 for the
+// kinds no loader here reads.
+unsigned aiff_sample_bytes(const uint8_t* type, unsigned bits) {
+  auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
+  if (is("NONE") || is("twos") || is("sowt") || is("raw ")) return (bits + 7) / 8;
+  if (is("fl32") || is("FL32")) return 4;
+  if (is("fl64") || is("FL64")) return 8;
+  if (is("ulaw") || is("ULAW") || is("alaw") || is("ALAW")) return 1;
+  return 0;
+}
+
+// AIFF and AIFF-C: "COMM" tells channels, frames, bits and rate; "SSND"
+// holds the frames. Every chunk up to both lies within the file, and the
+// frames COMM tells are all in SSND.
+bool read_aiff(const uint8_t* data, size_t size, Facts& facts) {
+  if (size < 12) return false;
+  const bool compressed = std::memcmp(data + 8, "AIFC", 4) == 0;
+  const uint8_t* comm = nullptr;
+  uint64_t comm_length = 0, sound_bytes = 0;
+  bool have_sound = false;
+  for (size_t at = 12; at + 8 <= size && !(comm && have_sound);) {
     const uint64_t length = be32(data + at + 4);
-    if (std::memcmp(data + at, "COMM", 4) == 0 && length >= 18 && size - at - 8 >= 18) {
-      const uint8_t* body = data + at + 8;
-      const double stated_rate = extended(body + 8);
-      if (!(stated_rate >= double(kMinSoundRate) && stated_rate <= double(kMaxSoundRate))) return false;
-      const unsigned bits = be16(body + 6);
-      Pcm pcm;
-      pcm.channels = be16(body);
-      pcm.rate = int64_t(stated_rate);
-      // Every kind of sample comes out as at most 4 bytes; never fewer than 2.
-      pcm.format = bits <= 16 ? AUDIO_S16MSB : AUDIO_S32MSB;
-      pcm.bytes = uint64_t(be32(body + 2)) * uint64_t(pcm.channels) * (bits <= 16 ? 2 : 4);
-      return conversion_allowed(pcm, rate);
+    const uint8_t* body = data + at + 8;
+    if (length > size - at - 8) return false;
+    if (std::memcmp(data + at, "COMM", 4) == 0 && length >= 18) {
+      comm = body;
+      comm_length = length;
+    } else if (std::memcmp(data + at, "SSND", 4) == 0 && length >= 8) {
+      const uint64_t offset = be32(body);
+      sound_bytes = length - 8 >= offset ? length - 8 - offset : 0;
+      have_sound = true;
     }
     at += 8 + length + (length & 1);
   }
-  return false;
+  if (!comm) return false;
+  const double stated_rate = extended(comm + 8);
+  if (!rate_allowed(stated_rate)) return false;
+  const unsigned bits = be16(comm + 6);
+  Pcm pcm;
+  pcm.channels = be16(comm);
+  pcm.rate = int64_t(stated_rate);
+  // Every kind of sample comes out as at most 4 bytes; never fewer than 2.
+  pcm.format = bits <= 16 ? AUDIO_S16MSB : AUDIO_S32MSB;
+  const uint64_t frames = be32(comm + 2);
+  pcm.bytes = frames * uint64_t(pcm.channels) * (bits <= 16 ? 2 : 4);
+  facts.pcm = pcm;
+  if (!pcm_sane(pcm)) return false;
+  const unsigned sample_bytes =
+      compressed ? (comm_length >= 22 ? aiff_sample_bytes(comm + 18, bits) : 0) : (bits + 7) / 8;
+  // The loader refuses a file without sound; kinds it cannot read it refuses too.
+  return !have_sound || sample_bytes == 0 || frames * uint64_t(pcm.channels) * sample_bytes <= sound_bytes;
 }
 
-// Creative VOC: blocks after the header; the slowest rate and the widest
-// samples of any sound block, over every byte of the file.
-bool voc_allowed(const uint8_t* data, size_t size, int rate) {
+// Creative VOC: blocks after the header, each within the file and no shorter
+// than its own fields. The samples are the bytes of the sound blocks and the
+// silences they tell, converted at the slowest rate and as the widest samples
+// of any block.
+bool read_voc(const uint8_t* data, size_t size, Facts& facts) {
   if (size < 26) return false;
   Pcm pcm;
   pcm.format = AUDIO_U8;
   pcm.channels = 1;
-  pcm.bytes = size;
   pcm.rate = 0;
   auto slower = [&pcm](int64_t r) {
     if (pcm.rate == 0 || r < pcm.rate) pcm.rate = r;
   };
-  for (size_t at = le16(data + 20); at + 4 <= size && data[at] != 0;) {
+  int first_code = -1;  // of a sound block, which silences are measured by
+  for (size_t at = le16(data + 20); at < size && data[at] != 0;) {
+    if (at + 4 > size) break;  // the loader takes a cut-off block header as the end
+    const uint8_t type = data[at];
     const size_t length = le24(data + at + 1);
     const uint8_t* body = data + at + 4;
-    const size_t there = size - at - 4;
-    if (data[at] == 1 && there >= 2) {
-      slower(1000000 / (256 - body[0]));
-    } else if (data[at] == 8 && there >= 4) {
-      const int channels = body[3] ? 2 : 1;
-      slower(256000000 / (65536 - int64_t(le16(body))) / channels);
-      pcm.channels = std::max<int64_t>(pcm.channels, channels);
-    } else if (data[at] == 9 && there >= 12) {
-      slower(le32(body));
-      if (body[4] > 8) pcm.format = AUDIO_S16LSB;
-      pcm.channels = std::max<int64_t>(pcm.channels, body[5]);
+    if (length > size - at - 4) return false;
+    switch (type) {
+      case 1:
+        if (length < 2) return false;
+        slower(1000000 / (256 - body[0]));
+        if (first_code < 0) first_code = body[0];
+        pcm.bytes += length - 2;
+        break;
+      case 2:
+        pcm.bytes += length;
+        break;
+      case 3: {
+        if (length < 3) return false;
+        // A rate code other than the sound's rescales the period, in 16 bits.
+        const int code = body[2];
+        pcm.bytes += first_code < 0 || code == first_code ? le16(body) : 0xFFFF;
+        break;
+      }
+      case 8: {
+        if (length < 4) return false;
+        const int channels = body[3] ? 2 : 1;
+        slower(256000000 / (65536 - int64_t(le16(body))) / channels);
+        pcm.channels = std::max<int64_t>(pcm.channels, channels);
+        break;
+      }
+      case 9:
+        if (length < 12 || body[5] == 0) return false;
+        slower(le32(body));
+        if (body[4] > 8) pcm.format = AUDIO_S16LSB;
+        pcm.channels = std::max<int64_t>(pcm.channels, body[5]);
+        pcm.bytes += length - 12;
+        break;
+      default:
+        break;
     }
     at += 4 + length;
   }
-  if (SDL_AUDIO_BITSIZE(pcm.format) == 16) pcm.bytes = size / 2 * 2;
-  return pcm.rate != 0 && conversion_allowed(pcm, rate);
+  if (SDL_AUDIO_BITSIZE(pcm.format) == 16) pcm.bytes = pcm.bytes / 2 * 2;
+  facts.pcm = pcm;
+  return pcm_sane(pcm);
 }
 
 // A variable-length quantity of a MIDI file; false past the end.
@@ -222,8 +303,11 @@ uint64_t midi_track_end(const uint8_t* data, size_t at, size_t end, std::vector<
 }
 
 // Standard MIDI file: how long it plays, from every track's last event and
-// the tempo changes of all tracks.
-bool midi_allowed(const uint8_t* data, size_t size, int rate) {
+// the tempo changes of all tracks. A tempo of 0 is refused: it is no tempo,
+// and the synthesizer renders such a file as if every event came at once, or
+// never ends. So is a tick past 2^31 - 1, which the synthesizer's signed tick
+// count never reaches: it would render for ever.
+bool read_midi(const uint8_t* data, size_t size, Facts& facts) {
   if (size < 14 || be32(data + 4) < 6) return false;
   const uint32_t division = be16(data + 12);
   double ticks_per_second = 0;  // with SMPTE time
@@ -243,6 +327,7 @@ bool midi_allowed(const uint8_t* data, size_t size, int rate) {
     if (at + 8 + length > size) break;
     at += 8 + size_t(length);
   }
+  if (end_tick > uint64_t(INT32_MAX)) return false;
   double seconds = 0;
   if (ticks_per_second > 0) {
     seconds = double(end_tick) / ticks_per_second;
@@ -252,26 +337,39 @@ bool midi_allowed(const uint8_t* data, size_t size, int rate) {
     uint64_t tick = 0;
     double micros_per_quarter = 500000;  // 120 beats a minute until told otherwise
     for (const TempoChange& change : tempos) {
-      if (change.tick >= end_tick) break;
+      if (change.micros_per_quarter == 0) return false;
+      if (change.tick >= end_tick) continue;
       seconds += double(change.tick - tick) * micros_per_quarter / 1e6 / division;
       tick = change.tick;
       micros_per_quarter = change.micros_per_quarter;
     }
     seconds += double(end_tick - tick) * micros_per_quarter / 1e6 / division;
   }
-  return device_bytes_allowed(seconds, rate);
+  facts.seconds = seconds;
+  facts.seconds_bound_decode = true;
+  return true;
 }
 
-// FLAC: the frames its STREAMINFO block promises (0 when it does not say).
-bool flac_allowed(const uint8_t* data, size_t size, int rate) {
-  return flac_frames_at(data, size, rate) * kDeviceFrameBytes <= kMaxDecodedSoundBytes;
+// FLAC: a rate in the limits, and the frames its STREAMINFO block promises
+// (when it says).
+bool read_flac(const uint8_t* data, size_t size, Facts& facts) {
+  if (size < 26 || (data[4] & 0x7F) != 0) return false;
+  const uint32_t stream_rate = uint32_t(data[18]) << 12 | data[19] << 4 | data[20] >> 4;
+  if (!rate_allowed(stream_rate)) return false;
+  const uint64_t total = flac_frames_at(data, size, int(stream_rate));
+  if (total) {
+    facts.seconds = double(total) / stream_rate;
+    facts.seconds_bound_decode = true;
+  }
+  return true;
 }
 
 uint64_t le64(const uint8_t* p) { return le32(p) | uint64_t(le32(p + 4)) << 32; }
 
 // Ogg: every logical stream plays to the granule position of its last page,
-// at the rate its first packet tells (Vorbis, Opus, FLAC).
-bool ogg_allowed(const uint8_t* data, size_t size, int rate) {
+// at the rate its first packet tells (Vorbis, Opus, FLAC); a rate it tells
+// is within the limits.
+bool read_ogg(const uint8_t* data, size_t size, Facts& facts) {
   struct Stream {
     uint32_t serial;
     double rate;
@@ -295,7 +393,10 @@ bool ogg_allowed(const uint8_t* data, size_t size, int rate) {
       else if (there >= 35 && std::memcmp(packet, "\x7F" "FLAC", 5) == 0) {
         const uint8_t* info = packet + 9 + 8;  // "fLaC", the block header, then STREAMINFO
         stream_rate = double(uint32_t(info[10]) << 12 | info[11] << 4 | info[12] >> 4);
+      } else {
+        stream_rate = -1;  // a kind that does not tell here
       }
+      if (stream_rate >= 0 && !rate_allowed(stream_rate)) return false;
       streams.push_back({serial, stream_rate, 0});
       stream = streams.end() - 1;
     }
@@ -307,29 +408,66 @@ bool ogg_allowed(const uint8_t* data, size_t size, int rate) {
   double seconds = 0;
   for (const Stream& stream : streams)
     if (stream.rate > 0) seconds += double(stream.granule) / stream.rate;
-  return device_bytes_allowed(seconds, rate);
+  facts.seconds = seconds;
+  return true;
+}
+
+// Each kind the mixer library tells by its first bytes: the reader of its
+// header, and whether that header tells the decoded size exactly.
+struct SoundKind {
+  const char* magic;
+  size_t magic_length;
+  Reader read;
+  bool size_is_exact;
+};
+
+constexpr SoundKind kSoundKinds[] = {
+    {"RIFF", 4, read_wav, true},
+    {"WAVE", 4, read_wav, false},  // the mixer library's other magic for a WAV
+    {"FORM", 4, read_aiff, true},
+    {"Creative Voice File\x1A", 20, read_voc, true},
+    {"MThd", 4, read_midi, false},
+    {"fLaC", 4, read_flac, false},
+    {"OggS", 4, read_ogg, false},
+};
+
+const SoundKind* sound_kind(const uint8_t* data, size_t size) {
+  if (!data) return nullptr;
+  for (const SoundKind& kind : kSoundKinds)
+    if (size >= kind.magic_length && std::memcmp(data, kind.magic, kind.magic_length) == 0) return &kind;
+  return nullptr;
 }
 
 }  // namespace
 
-bool sound_size_allowed(const uint8_t* data, size_t size, int rate) {
-  if (starts_with(data, size, "RIFF") || starts_with(data, size, "WAVE")) {
-    // The mixer library takes either magic for a WAV; anything else it refuses.
-    return size >= 12 && std::memcmp(data + 8, "WAVE", 4) == 0 ? wav_allowed(data, size, rate) : true;
-  }
-  if (starts_with(data, size, "FORM")) return aiff_allowed(data, size, rate);
-  if (starts_with(data, size, "Creative Voice File\x1A")) return voc_allowed(data, size, rate);
-  if (starts_with(data, size, "MThd")) return midi_allowed(data, size, rate);
-  if (starts_with(data, size, "fLaC")) return flac_allowed(data, size, rate);
-  if (starts_with(data, size, "OggS")) return ogg_allowed(data, size, rate);
-  return true;
+bool sound_header_allowed(const uint8_t* data, size_t size) {
+  if (!data || size == 0) return false;
+  const SoundKind* kind = sound_kind(data, size);
+  Facts facts;
+  return !kind || kind->read(data, size, facts);
 }
 
-bool sound_header_allowed(const uint8_t* data, size_t size) { return data && size > 0; }
+bool sound_size_allowed(const uint8_t* data, size_t size, int rate) {
+  const SoundKind* kind = sound_kind(data, size);
+  if (!kind) return true;
+  Facts facts;
+  if (!kind->read(data, size, facts)) return false;
+  if (facts.pcm) return conversion_allowed(*facts.pcm, rate);
+  return !facts.seconds || device_bytes_allowed(*facts.seconds, rate);
+}
 
 bool sound_size_is_exact(const uint8_t* data, size_t size) {
-  return starts_with(data, size, "RIFF") || starts_with(data, size, "FORM") ||
-         starts_with(data, size, "Creative Voice File\x1A");
+  const SoundKind* kind = sound_kind(data, size);
+  return kind && kind->size_is_exact;
+}
+
+uint64_t sound_decode_limit(const uint8_t* data, size_t size, int rate) {
+  const SoundKind* kind = sound_kind(data, size);
+  Facts facts;
+  if (!kind || !kind->read(data, size, facts) || !facts.seconds_bound_decode || !facts.seconds ||
+      !device_bytes_allowed(*facts.seconds, rate))
+    return kMostDecodeBytes;
+  return 2 * uint64_t(device_bytes(*facts.seconds, rate)) + kDecodeRoomBytes;
 }
 
 }  // namespace plexa
