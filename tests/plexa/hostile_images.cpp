@@ -73,6 +73,21 @@ Bytes png_with_chunk_past_end(const char* type) {
   return out;
 }
 
+Bytes png(int w, int h, uint8_t depth, uint8_t colour_type, const Bytes& rows,
+          const std::vector<std::pair<std::string, Bytes>>& chunks) {
+  Bytes out = png_header(w, h, depth, colour_type);
+  for (const auto& [type, data] : chunks) png_chunk(out, type.c_str(), data);
+  const size_t row_bytes = rows.size() / size_t(h);
+  Bytes filtered;
+  for (int y = 0; y < h; ++y) {
+    filtered.push_back(0);
+    filtered.insert(filtered.end(), rows.begin() + long(y * row_bytes), rows.begin() + long((y + 1) * row_bytes));
+  }
+  png_chunk(out, "IDAT", deflated_rows(filtered, 1));
+  png_chunk(out, "IEND", {});
+  return out;
+}
+
 Bytes png_grey(int w, int h, uint8_t grey) {
   Bytes out = png_header(w, h, 8, 0);
   Bytes row(size_t(w) + 1, grey);
@@ -112,12 +127,15 @@ Bytes tiff_deflate(int w, int h, uint32_t argb) {
   const uint32_t ifd = 8, bits_at = ifd + 2 + kEntries * 12 + 4;
   const uint32_t offsets_at = bits_at + 8, counts_at = offsets_at + 4 * strips;
   const uint32_t data_at = counts_at + 4 * strips;
+  // A single value of 4 bytes sits in the entry itself.
+  const uint32_t offsets = strips == 1 ? data_at : offsets_at;
+  const uint32_t counts = strips == 1 ? uint32_t(strip.size()) : counts_at;
   const Entry entries[kEntries] = {
       {256, 4, 1, uint32_t(w)},           {257, 4, 1, uint32_t(h)},
       {258, 3, 3, bits_at},               {259, 3, 1, 8},  // deflate
-      {262, 3, 1, 2},                     {273, 4, strips, offsets_at},
+      {262, 3, 1, 2},                     {273, 4, strips, offsets},
       {277, 3, 1, 3},                     {278, 4, 1, kRowsPerStrip},
-      {279, 4, strips, counts_at},        {284, 3, 1, 1},
+      {279, 4, strips, counts},        {284, 3, 1, 1},
       {317, 3, 1, 1},  // no predictor
   };
   Bytes out;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostile_images {
@@ -19,6 +20,11 @@ struct Sample {
 // A 1 x 1 PNG with a chunk of `type` whose length field says 0x7FFFFFF0
 // while the file ends 100 bytes later.
 Bytes png_with_chunk_past_end(const char* type);
+
+// A PNG of w x h from its pixel bytes, row after row (each row's filter byte
+// is added), with any chunks given put before the pixels.
+Bytes png(int w, int h, uint8_t depth, uint8_t colour_type, const Bytes& rows,
+          const std::vector<std::pair<std::string, Bytes>>& chunks = {});
 
 // Solid pictures of w x h in one ARGB colour, as these formats store them.
 Bytes png_grey(int w, int h, uint8_t grey);       // 8-bit grey

@@ -1,6 +1,6 @@
 // Loads one picture through the engine in a process of its own and prints
-// what it cost: "loaded W H ms peak_MiB first_pixel", or "refused 0 0 ms
-// peak_MiB 0". The hostile-picture test and the measurement script run it,
+// what it cost on stderr: "loaded W H ms peak_MiB first_pixel", or "refused
+// 0 0 ms peak_MiB 0x00000000". The hostile-picture test and the measurement script run it,
 // so each load's peak memory is its own.
 //   plexa_image_probe [--bytes] FILE   (--bytes: from memory, not by path)
 //   plexa_image_probe --write FOLDER   (writes the hostile pictures there, one
@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
                                      : Texture_Load_e(e, path, 0);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start).count();
-  std::printf("%s %d %d %lld %ld 0x%08X\n", t ? "loaded" : "refused", Texture_GetWidth_e(e, t),
+  std::fprintf(stderr, "%s %d %d %lld %ld 0x%08X\n", t ? "loaded" : "refused", Texture_GetWidth_e(e, t),
               Texture_GetHeight_e(e, t), static_cast<long long>(ms), peak_mib(),
               Texture_Get_ColorD(e, t, 0, 0));
-  std::fflush(stdout);
   std::_Exit(0);  // the pictures are large: no need to free them one by one
 }

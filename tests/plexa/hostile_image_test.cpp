@@ -1,0 +1,187 @@
+// Pictures that once stalled the decoder for good or took two copies of their
+// pixels: each is loaded by the probe in a process of its own, so its peak
+// memory is its own. Usual pictures through each way of turning a decoded
+// surface into ARGB keep their pixels.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine_fixture.h"
+#include "hostile_images.h"
+#include "test_support.h"
+
+using namespace plexa_test;
+using test_support::ChildProcess;
+using test_support::milliseconds;
+
+namespace {
+
+constexpr long kPictureMib = 1024;  // 16384 x 16384 ARGB, the largest picture
+constexpr long kRoomMib = 200;      // beyond it: the program, libraries, the file's bytes
+
+struct ProbeResult {
+  bool ended = false;
+  std::string outcome;
+  int width = 0, height = 0;
+  long ms = 0, peak_mib = 0;
+  uint32_t first_pixel = 0;
+};
+
+// Long enough for a loaded machine: the guard against a load that never ends.
+constexpr milliseconds kHangGuard{60000};
+
+ProbeResult probe(const std::string& path, bool from_bytes) {
+  std::vector<std::string> args;
+  if (from_bytes) args.push_back("--bytes");
+  args.push_back(path);
+  auto child = ChildProcess::start(PLEXA_IMAGE_PROBE, args, {"PLEXA_OFFSCREEN=1"});
+  ProbeResult result;
+  if (!child) return result;
+  const auto code = child->wait_exit(kHangGuard);
+  if (!code || *code != 0) return result;
+  for (const std::string& line : child->lines()) {
+    char outcome[16];
+    if (std::sscanf(line.c_str(), "%15s %d %d %ld %ld 0x%x", outcome, &result.width, &result.height,
+                    &result.ms, &result.peak_mib, &result.first_pixel) == 6) {
+      result.ended = true;
+      result.outcome = outcome;
+    }
+  }
+  return result;
+}
+
+TEST(HostileImages, PngChunksPastTheEndAreRefusedAtOnce) {
+  for (const auto& [name, bytes] : hostile_images::chunks_past_end()) {
+    const std::string path = temp_path("chunk.png");
+    write_file(path, bytes);
+    for (const bool from_bytes : {false, true}) {
+      SCOPED_TRACE(name + (from_bytes ? " from bytes" : " by path"));
+      const ProbeResult r = probe(path, from_bytes);
+      ASSERT_TRUE(r.ended) << "the load did not end";
+      EXPECT_EQ(r.outcome, "refused");
+      EXPECT_LT(r.peak_mib, kRoomMib);
+    }
+  }
+}
+
+// Solid pictures of the largest size, a few kilobytes each: they load, at the
+// cost of one copy of their pixels.
+TEST(HostileImages, PicturesAtTheLimitTakeOneCopyOfTheirPixels) {
+  for (const auto& [name, bytes] : hostile_images::at_the_limit()) {
+    SCOPED_TRACE(name);
+    const std::string path = temp_path("limit.img");
+    write_file(path, bytes);
+    const ProbeResult r = probe(path, false);
+    ASSERT_TRUE(r.ended) << "the load did not end";
+    EXPECT_EQ(r.outcome, "loaded");
+    EXPECT_GE(r.width, 16000);
+    EXPECT_GE(r.height, 16000);
+    EXPECT_LT(r.peak_mib, kPictureMib + kRoomMib);
+    std::printf("%s: %ld ms, %ld MiB at the peak\n", name.c_str(), r.ms, r.peak_mib);
+  }
+}
+
+// Pixels for the usual pictures: x and y both tell, so rows out of place or
+// channels swapped show.
+uint8_t red(int x, int) { return uint8_t(x * 7); }
+uint8_t green(int, int y) { return uint8_t(y * 3); }
+uint8_t blue(int x, int y) { return uint8_t(x + y); }
+uint32_t argb(int x, int y) { return 0xFF000000u | red(x, y) << 16 | green(x, y) << 8 | blue(x, y); }
+
+hostile_images::Bytes rgb_rows(int w, int h, bool alpha) {
+  hostile_images::Bytes rows;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      rows.insert(rows.end(), {red(x, y), green(x, y), blue(x, y)});
+      if (alpha) rows.push_back(uint8_t(x % 2 ? 0xFF : 0x80));
+    }
+  return rows;
+}
+
+std::vector<uint8_t> saved_bmp(SDL_Surface* s) {
+  std::vector<uint8_t> out(size_t(s->w) * s->h * 4 + 2048);
+  SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+  SDL_SaveBMP_RW(s, rw, 0);
+  out.resize(size_t(SDL_RWtell(rw)));
+  SDL_RWclose(rw);
+  return out;
+}
+
+class UsualPictures : public OffscreenEngine {
+ protected:
+  void SetUp() override { start(16, 16); }
+
+  TextureHandle load(const std::vector<uint8_t>& bytes) {
+    return Texture_Load_c_e(e, bytes.data(), int32_t(bytes.size()), 0);
+  }
+};
+
+TEST_F(UsualPictures, LoadWithTheirPixelsWhateverTheDecodedFormat) {
+  // Wide and tall enough for several strips of the conversion.
+  constexpr int w = 300, h = 700;
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_BGR24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto* p = static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
+      p[0] = blue(x, y), p[1] = green(x, y), p[2] = red(x, y);
+    }
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool half_alpha;  // odd columns opaque, even ones at 0x80
+  };
+  const Case cases[] = {
+      {"RGBA PNG (32-bit, reordered in place)", hostile_images::png(w, h, 8, 6, rgb_rows(w, h, true)), true},
+      {"RGB PNG (24-bit, in strips)", hostile_images::png(w, h, 8, 2, rgb_rows(w, h, false)), false},
+      {"24-bit BMP", saved_bmp(rgb), false},
+  };
+  SDL_FreeSurface(rgb);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextureHandle t = load(c.bytes);
+    ASSERT_NE(t, 0u);
+    ASSERT_EQ(Texture_GetWidth_e(e, t), w);
+    ASSERT_EQ(Texture_GetHeight_e(e, t), h);
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {w - 1, 0}, {17, 64}, {299, 65}, {150, 699}, {3, 433}}) {
+      const uint32_t alpha = c.half_alpha && x % 2 == 0 ? 0x80000000u : 0xFF000000u;
+      EXPECT_EQ(hex(Texture_Get_ColorD(e, t, x, y)), hex((argb(x, y) & 0xFFFFFF) | alpha)) << x << "," << y;
+    }
+  }
+}
+
+// Palettes and transparent colours: the conversion keeps SDL's meaning of a
+// colour key (transparent) and of a palette's alpha.
+TEST_F(UsualPictures, PalettedAndGreyPicturesKeepTheirColoursAndTransparency) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t at_0, at_1;  // the first two pixels
+  };
+  const hostile_images::Bytes indices = {0, 1, 1, 0};
+  const Case cases[] = {
+      {"8-bit grey PNG", hostile_images::png(2, 2, 8, 0, {0x00, 0x7F, 0x7F, 0xFF}), 0xFF000000, 0xFF7F7F7F},
+      {"paletted PNG with a transparent entry",
+       hostile_images::png(2, 2, 8, 3, indices,
+                           {{"PLTE", {0x10, 0x20, 0x30, 0xC0, 0xB0, 0xA0}}, {"tRNS", {0x00}}}),
+       0x00102030, 0xFFC0B0A0},
+      {"RLE TGA (32-bit)", hostile_images::tga_rle(2, 2, 0x80405060), 0x80405060, 0x80405060},
+      {"deflate TIFF", hostile_images::tiff_deflate(64, 64, 0xFF405060), 0xFF405060, 0xFF405060},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextureHandle t = load(c.bytes);
+    ASSERT_NE(t, 0u);
+    // A transparent pixel's colour is SDL's affair: only its alpha counts.
+    auto seen = [&](int x) {
+      const uint32_t p = Texture_Get_ColorD(e, t, x, 0);
+      return p >> 24 == 0 ? 0u : p;
+    };
+    EXPECT_EQ(hex(seen(0)), hex(c.at_0 >> 24 == 0 ? 0u : c.at_0));
+    EXPECT_EQ(hex(seen(1)), hex(c.at_1));
+  }
+}
+
+}  // namespace
