@@ -73,6 +73,7 @@ SDL_Texture* upload(std::vector<Texels::Upload>& uploads, SDL_Surface* pixels,
 
 Texels::~Texels() {
   destroy_uploads(uploads);
+  destroy_uploads(part_uploads);
   destroy_uploads(color_added_uploads);
   if (pixels) SDL_FreeSurface(pixels);
   if (color_added) SDL_FreeSurface(color_added);
@@ -122,6 +123,36 @@ SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer, uint32_t way)
   return upload(t.uploads, t.pixels, t.version, renderer, way);
 }
 
+SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t way, const SDL_Rect& part) {
+  if (!texture.width() || !texture.height() || part.w <= 0 || part.h <= 0) return nullptr;
+  Texels& t = *texture.texels;
+  Texels::Upload* found = nullptr;
+  for (auto& u : t.part_uploads)
+    if (u.renderer == renderer && u.way == way) found = &u;
+  if (found && (found->part.w != part.w || found->part.h != part.h)) {
+    SDL_DestroyTexture(found->texture);
+    found->texture = nullptr;
+  }
+  if (!found) {
+    t.part_uploads.push_back({renderer, way, nullptr, 0, {}});
+    found = &t.part_uploads.back();
+  }
+  if (!found->texture) {
+    found->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       part.w, part.h);
+    if (!found->texture) return nullptr;
+    found->version = 0;
+  }
+  if (found->version != t.version || !SDL_RectEquals(&found->part, &part)) {
+    const auto* first = static_cast<const uint8_t*>(t.pixels->pixels) + size_t(part.y) * t.pixels->pitch +
+                        size_t(part.x) * 4;
+    SDL_UpdateTexture(found->texture, nullptr, first, t.pixels->pitch);
+    found->version = t.version;
+    found->part = part;
+  }
+  return found->texture;
+}
+
 SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Renderer* renderer,
                                      uint32_t way) {
   if (!texture.width() || !texture.height()) return nullptr;
@@ -156,7 +187,8 @@ SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Rende
 void forget_renderer(SDL_Renderer* renderer) {
   table().for_each([renderer](Texture& texture) {
     if (!texture.texels) return;
-    for (auto* list : {&texture.texels->uploads, &texture.texels->color_added_uploads})
+    for (auto* list : {&texture.texels->uploads, &texture.texels->part_uploads,
+                       &texture.texels->color_added_uploads})
       for (size_t i = 0; i < list->size();) {
         if ((*list)[i].renderer == renderer) {
           SDL_DestroyTexture((*list)[i].texture);

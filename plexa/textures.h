@@ -30,8 +30,11 @@ struct Texels {
     uint32_t way = 0;
     SDL_Texture* texture = nullptr;
     uint32_t version = 0;
+    SDL_Rect part{};  // the texels it holds, for an upload of a part
   };
   std::vector<Upload> uploads;
+  // Parts of a picture far larger than any target, as a draw shows them.
+  std::vector<Upload> part_uploads;
   // Texels with a colour added (blend bit 0), made for the last colour asked.
   SDL_Surface* color_added = nullptr;
   uint32_t color_added_for = 0;
@@ -70,6 +73,13 @@ void free_texture(uint32_t handle);
 SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer, uint32_t way);
 SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Renderer* renderer,
                                      uint32_t way);
+// Pictures with at least this many texels are uploaded a part at a time,
+// the part an unscaled draw shows: a whole one would be a second full copy.
+constexpr int64_t kPartUploadTexels = int64_t(4096) * 4096;
+// The texels of `part` (within the texture) as `renderer` draws them in the
+// given way: an SDL texture of the part's size, uploaded when the part or
+// the texels changed.
+SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t way, const SDL_Rect& part);
 // Drops every upload made for `renderer` (before the renderer goes away).
 void forget_renderer(SDL_Renderer* renderer);
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine_fixture.h"
@@ -181,6 +183,63 @@ TEST_F(UsualPictures, PalettedAndGreyPicturesKeepTheirColoursAndTransparency) {
     };
     EXPECT_EQ(hex(seen(0)), hex(c.at_0 >> 24 == 0 ? 0u : c.at_0));
     EXPECT_EQ(hex(seen(1)), hex(c.at_1));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture far larger than the target, drawn unscaled, costs the part the
+// target shows, not a second copy; its pixels land as a whole upload's would.
+class LargePictureDrawing : public OffscreenEngine {
+ protected:
+  void SetUp() override { start(64, 48); }
+
+  TextureHandle patterned(int w, int h) {
+    const TextureHandle t = Texture_Create_e(e, w, h);
+    auto* pixels = static_cast<uint32_t*>(System_Texture_Lock(e, t));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = argb(x, y);
+    return t;
+  }
+
+  Picture drawn(TextureHandle t, float x, float y, uint32_t colour) {
+    const SpriteHandle s = Spr_Interface_Get(t, 0, 0, float(Texture_GetWidth_e(e, t)),
+                                             float(Texture_GetHeight_e(e, t)));
+    Spr_SetColor_e(s, colour, -1);
+    frame(0xFF000000, [&] { Spr_Render_e(s, x, y); });
+    Spr_Del(s);
+    return snapshot(e);
+  }
+};
+
+long resident_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+  return -1;
+}
+
+TEST_F(LargePictureDrawing, AnUnscaledDrawUploadsThePartShownOnly) {
+  // At the size from which parts are uploaded, and one row short of it.
+  const TextureHandle large = patterned(4096, 4096);
+  const TextureHandle whole = patterned(4096, 4095);
+  struct Place {
+    float x, y;
+    uint32_t colour;
+  };
+  for (const Place& p : {Place{0, 0, 0xFFFFFFFF}, Place{-1000.5f, -2000.25f, 0xFFFFFFFF},
+                         Place{-4070.75f, 30.5f, 0x80FF8040}, Place{20, -3, 0xFFFFFFFF}}) {
+    SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+    const long before = resident_mib();
+    const Picture a = drawn(large, p.x, p.y, p.colour);
+    EXPECT_LT(resident_mib() - before, 16) << "the whole picture was uploaded";
+    const Picture b = drawn(whole, p.x, p.y, p.colour);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x)
+        ASSERT_EQ(hex(a.at(x, y)), hex(b.at(x, y))) << x << "," << y;
   }
 }
 
