@@ -13,8 +13,10 @@ namespace {
 
 void free_surface(void* surface) { SDL_FreeSurface(static_cast<SDL_Surface*>(surface)); }
 
+constexpr size_t kHugePage = size_t(2) << 20;
+
 // An ARGB surface over pixels that `storage` owns.
-std::shared_ptr<Texels> texels_over(void* pixels, int w, int h, int pitch, std::shared_ptr<void> storage) {
+std::shared_ptr<Texels> view_texels(void* pixels, int w, int h, int pitch, std::shared_ptr<void> storage) {
   SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
   if (!view) return nullptr;
   auto texels = std::make_shared<Texels>();
@@ -95,10 +97,9 @@ constexpr size_t kStripBytes = 256 * 1024;
 // the source's palette and colour key converts as the whole would.
 std::shared_ptr<Texels> convert_in_strips(SDL_Surface* s) {
   const int w = s->w, h = s->h, pitch = w * 4;
-  // Untouched until written: malloc's large blocks are fresh pages.
-  void* buffer = std::malloc(size_t(pitch) * h);
+  PixelBuffer argb_buffer(size_t(pitch) * h);
+  auto* buffer = static_cast<uint8_t*>(argb_buffer.data());
   if (!buffer) return nullptr;
-  std::shared_ptr<void> storage(buffer, std::free);
   Uint32 key = 0;
   const bool keyed = SDL_GetColorKey(s, &key) == 0;
   auto* source = static_cast<uint8_t*>(s->pixels);
@@ -115,15 +116,33 @@ std::shared_ptr<Texels> convert_in_strips(SDL_Surface* s) {
     SDL_FreeSurface(strip);
     if (!argb) return nullptr;
     for (int r = 0; r < rows; ++r)
-      std::memcpy(static_cast<uint8_t*>(buffer) + size_t(y + r) * pitch,
+      std::memcpy(buffer + size_t(y + r) * pitch,
                   static_cast<uint8_t*>(argb->pixels) + size_t(r) * argb->pitch, size_t(pitch));
     SDL_FreeSurface(argb);
     release_pages(source, source + size_t(y + rows) * s->pitch);
   }
-  return texels_over(buffer, w, h, pitch, std::move(storage));
+  return texels_over(std::move(argb_buffer), w, h);
 }
 
 }  // namespace
+
+PixelBuffer::PixelBuffer(size_t bytes) {
+  if (bytes < kHugePage) {
+    data_ = std::shared_ptr<void>(std::malloc(bytes), std::free);
+    return;
+  }
+  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  madvise(p, bytes, MADV_HUGEPAGE);
+  data_ = std::shared_ptr<void>(p, [bytes](void* q) { munmap(q, bytes); });
+}
+
+std::shared_ptr<Texels> texels_over(PixelBuffer buffer, int w, int h) {
+  void* pixels = buffer.data();
+  if (!pixels) return nullptr;
+  return view_texels(pixels, w, h, w * 4, std::move(buffer.data_));
+}
 
 std::shared_ptr<Texels> argb_texels(SDL_Surface* decoded) {
   if (!decoded) return nullptr;
@@ -134,7 +153,7 @@ std::shared_ptr<Texels> argb_texels(SDL_Surface* decoded) {
   }
   if (byte_channels(decoded->format) && !SDL_HasColorKey(decoded) && !SDL_MUSTLOCK(decoded)) {
     reorder_in_place(decoded);
-    return texels_over(decoded->pixels, decoded->w, decoded->h, decoded->pitch,
+    return view_texels(decoded->pixels, decoded->w, decoded->h, decoded->pitch,
                        std::shared_ptr<void>(decoded, free_surface));
   }
   std::shared_ptr<Texels> texels;

@@ -3,11 +3,28 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "textures.h"
 
 namespace plexa {
+
+// Fresh memory for pixels, untouched until written (no zeroing pass as SDL's
+// surfaces have), in huge pages where the system has them: a picture at the
+// limit spans a quarter of a million small ones.
+class PixelBuffer {
+ public:
+  explicit PixelBuffer(size_t bytes);
+  void* data() const { return data_.get(); }
+
+ private:
+  friend std::shared_ptr<Texels> texels_over(PixelBuffer buffer, int w, int h);
+  std::shared_ptr<void> data_;
+};
+
+// Texels of w x h ARGB pixels, row after row, in the buffer.
+std::shared_ptr<Texels> texels_over(PixelBuffer buffer, int w, int h);
 
 // Takes the decoder's surface. A 32-bit one with 8-bit channels is reordered
 // in place; any other is converted a strip of rows at a time into a fresh

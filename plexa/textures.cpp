@@ -12,6 +12,7 @@
 #include "engine.h"
 #include "handle_table.h"
 #include "media_limits.h"
+#include "tga_pixels.h"
 #include "whole_file.h"
 
 namespace plexa {
@@ -211,6 +212,10 @@ std::shared_ptr<Texels> decode_image(const void* data, size_t size) {
   SDL_Surface* loaded = kind ? IMG_LoadTyped_RW(rw, 0, kind) : nullptr;
   // TGA has no magic number: ask for it by name when nothing else matches.
   if (!loaded && tga_is_whole(bytes, size) && tga_size_allowed(bytes, size)) {
+    if (tga_is_plain_true_colour(bytes, size)) {
+      SDL_RWclose(rw);
+      return decode_true_colour_tga(bytes, size);
+    }
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     loaded = IMG_LoadTyped_RW(rw, 0, "TGA");
   }

@@ -186,6 +186,55 @@ TEST_F(UsualPictures, PalettedAndGreyPicturesKeepTheirColoursAndTransparency) {
   }
 }
 
+// True-colour TGAs are decoded by the engine itself: each reads as SDL_image
+// reads it, including where SDL_image is lenient (alpha bytes the header
+// disowns, a run-length picture cut off early).
+TEST_F(UsualPictures, TrueColourTgasReadAsThePictureLibraryReadsThem) {
+  auto tga = [](int w, int h, uint8_t type, uint8_t bits, uint8_t descriptor, hostile_images::Bytes data) {
+    hostile_images::Bytes out = {3, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0,
+                                 bits, descriptor, 'i', 'd', '!'};
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+  };
+  hostile_images::Bytes raw24, raw32;
+  for (int i = 0; i < 3 * 5; ++i) {
+    raw24.insert(raw24.end(), {uint8_t(i * 5), uint8_t(i * 7), uint8_t(i * 11)});
+    raw32.insert(raw32.end(), {uint8_t(i * 5), uint8_t(i * 7), uint8_t(i * 11), uint8_t(i * 13)});
+  }
+  hostile_images::Bytes rle = {0x84, 1, 2, 3};  // a run of 5 fills the first row
+  rle.insert(rle.end(), {0x06, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
+  rle.insert(rle.end(), {0x81, 40, 41, 42, 0x00, 50, 51, 52});  // raw packets cross rows
+  const struct {
+    const char* what;
+    hostile_images::Bytes bytes;
+  } cases[] = {
+      {"plain 24-bit from the bottom", tga(5, 3, 2, 24, 0x00, raw24)},
+      {"plain 32-bit from the top, alpha disowned", tga(5, 3, 2, 32, 0x20, raw32)},
+      {"plain 32-bit with 8 alpha bits", tga(5, 3, 2, 32, 0x08, raw32)},
+      {"run-length 24-bit", tga(5, 3, 10, 24, 0x20, rle)},
+      {"run-length 24-bit cut off in raw pixels", tga(5, 3, 10, 24, 0x20, {0x81, 1, 2, 3, 0x02, 4, 5, 6})},
+      {"run-length 32-bit cut off after a run", tga(5, 3, 10, 32, 0x28, {0x00, 1, 2, 3, 4, 0x82, 5, 6, 7, 8})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_RWops* rw = SDL_RWFromConstMem(c.bytes.data(), int(c.bytes.size()));
+    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, "TGA");
+    ASSERT_TRUE(decoded) << IMG_GetError();
+    SDL_Surface* expected = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    const TextureHandle t = load(c.bytes);
+    ASSERT_NE(t, 0u);
+    ASSERT_EQ(Texture_GetWidth_e(e, t), expected->w);
+    ASSERT_EQ(Texture_GetHeight_e(e, t), expected->h);
+    for (int y = 0; y < expected->h; ++y)
+      for (int x = 0; x < expected->w; ++x)
+        EXPECT_EQ(hex(Texture_Get_ColorD(e, t, x, y)),
+                  hex(static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x]))
+            << x << "," << y;
+    SDL_FreeSurface(expected);
+  }
+}
+
 }  // namespace
 
 namespace {
