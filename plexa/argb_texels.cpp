@@ -69,7 +69,9 @@ struct Given {
 
 void reorder_in_place(SDL_Surface* s) {
   switch (s->format->format) {
-    case SDL_PIXELFORMAT_ABGR8888: return reorder_rows(s, Fixed<0, 8, 16, 24, true>());
+    case SDL_PIXELFORMAT_ABGR8888:
+      if (s->pitch == s->w * 4) return swap_red_and_blue(static_cast<uint32_t*>(s->pixels), size_t(s->w) * s->h);
+      return reorder_rows(s, Fixed<0, 8, 16, 24, true>());
     case SDL_PIXELFORMAT_RGBA8888: return reorder_rows(s, Fixed<24, 16, 8, 0, true>());
     case SDL_PIXELFORMAT_BGRA8888: return reorder_rows(s, Fixed<8, 16, 24, 0, true>());
     case SDL_PIXELFORMAT_XRGB8888: return reorder_rows(s, Fixed<16, 8, 0, 0, false>());
@@ -125,6 +127,24 @@ std::shared_ptr<Texels> convert_in_strips(SDL_Surface* s) {
 }
 
 }  // namespace
+
+void swap_red_and_blue(uint32_t* pixels, size_t count) {
+  // Two pixels a step: the compiler does not vectorise the plain loop at -O2.
+  size_t i = 0;
+  if (reinterpret_cast<uintptr_t>(pixels) % 8 == 0) {
+    auto* pairs = reinterpret_cast<uint64_t*>(pixels);
+    constexpr uint64_t kGreenAlpha = 0xFF00FF00FF00FF00u, kLow = 0x000000FF000000FFu;
+    for (size_t k = 0; k < count / 2; ++k) {
+      const uint64_t q = pairs[k];
+      pairs[k] = (q & kGreenAlpha) | (q & kLow) << 16 | (q >> 16 & kLow);
+    }
+    i = count / 2 * 2;
+  }
+  for (; i < count; ++i) {
+    const uint32_t p = pixels[i];
+    pixels[i] = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+  }
+}
 
 PixelBuffer::PixelBuffer(size_t bytes) {
   if (bytes < kHugePage) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "textures.h"
@@ -22,6 +23,10 @@ class PixelBuffer {
   friend std::shared_ptr<Texels> texels_over(PixelBuffer buffer, int w, int h);
   std::shared_ptr<void> data_;
 };
+
+// Red and blue swapped in place: A, B, G, R from the high byte down (libtiff's
+// order, and SDL's ABGR8888) becomes A, R, G, B.
+void swap_red_and_blue(uint32_t* pixels, size_t count);
 
 // Texels of w x h ARGB pixels, row after row, in the buffer.
 std::shared_ptr<Texels> texels_over(PixelBuffer buffer, int w, int h);

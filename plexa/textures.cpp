@@ -13,6 +13,7 @@
 #include "handle_table.h"
 #include "media_limits.h"
 #include "tga_pixels.h"
+#include "tiff_pixels.h"
 #include "whole_file.h"
 
 namespace plexa {
@@ -209,6 +210,10 @@ std::shared_ptr<Texels> decode_image(const void* data, size_t size) {
   if (!rw) return nullptr;
   // Decoded as the kind whose header was checked, never as another.
   const char* kind = image_kind(rw, bytes, size);
+  if (kind && std::strcmp(kind, "TIF") == 0) {
+    SDL_RWclose(rw);
+    return decode_tiff(bytes, size);
+  }
   SDL_Surface* loaded = kind ? IMG_LoadTyped_RW(rw, 0, kind) : nullptr;
   // TGA has no magic number: ask for it by name when nothing else matches.
   if (!loaded && tga_is_whole(bytes, size) && tga_size_allowed(bytes, size)) {
