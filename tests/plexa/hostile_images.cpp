@@ -174,4 +174,16 @@ std::vector<Sample> at_the_limit() {
           {"PNG of 16000 x 16000", png_grey(16000, 16000, 0x60)}};
 }
 
+std::vector<Sample> usual_pictures() {
+  Bytes cut_off = tga_rle(64, 64, 0x80405060);
+  cut_off.resize(cut_off.size() / 2 + 1);  // a run's pixel cut in two
+  Bytes rgba;
+  for (int i = 0; i < 300 * 70; ++i) rgba.insert(rgba.end(), {uint8_t(i), uint8_t(i >> 8), 0x40, 0xC0});
+  return {{"RLE TGA", tga_rle(300, 200, 0xFF2060A0)},
+          {"RLE TGA cut off", cut_off},
+          {"deflate TIFF", tiff_deflate(300, 130, 0xFF2060A0)},
+          {"grey PNG, converted in strips", png_grey(300, 700, 0x60)},
+          {"RGBA PNG, reordered in place", png(300, 70, 8, 6, rgba)}};
+}
+
 }  // namespace hostile_images

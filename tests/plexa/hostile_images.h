@@ -34,5 +34,8 @@ Bytes tiff_deflate(int w, int h, uint32_t argb);  // 8-bit RGB, deflate, a strip
 // The cut-off chunks, then the pictures at the limit.
 std::vector<Sample> chunks_past_end();
 std::vector<Sample> at_the_limit();
+// Small pictures down each of the engine's own roads to ARGB (a TGA cut off
+// early among them): they load.
+std::vector<Sample> usual_pictures();
 
 }  // namespace hostile_images
