@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -47,6 +49,7 @@ TEST(PlankardHostileImage, ThePictureOnTheCommandLineEndsWithinOneCopyOfTheLarge
     const std::string path = folder.file("picture");
     ASSERT_TRUE(folder.write("picture", std::string(c.sample.bytes.begin(), c.sample.bytes.end())));
     move_pointer(0, 0);
+    const auto started = std::chrono::steady_clock::now();
     auto program = ChildProcess::start(PLANKARD_PATH, {path});
     ASSERT_TRUE(program);
     const uint32_t window = find_window(kTitle, kHangGuard);
@@ -56,7 +59,12 @@ TEST(PlankardHostileImage, ThePictureOnTheCommandLineEndsWithinOneCopyOfTheLarge
     EXPECT_TRUE(wait_until([&] { return near_colour(read_pixel(client->x + 3, client->y + 3), c.canvas_rgb); },
                            kHangGuard))
         << "the canvas never showed the picture (or the grey of none)";
-    EXPECT_LT(peak_mib(program->pid()), kPictureMib + kRoomMib);
+    const long peak = peak_mib(program->pid());
+    EXPECT_LT(peak, kPictureMib + kRoomMib);
+    std::printf("%s: the canvas up %lld ms after the start, %ld MiB at the peak\n", c.sample.name.c_str(),
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(
+                                           std::chrono::steady_clock::now() - started).count()),
+                peak);
     EXPECT_TRUE(program->running());
     program->kill();
   }
