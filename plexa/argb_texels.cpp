@@ -31,8 +31,8 @@ bool byte_channels(const SDL_PixelFormat* f) {
 }
 
 // Each pixel rewritten as ARGB where it lies; no alpha channel reads as
-// opaque. The channels' places as constants let the compiler vectorise the
-// loop (256 M pixels at the limit); other places come as variables.
+// opaque. The common orders' places are constants (fixed shifts for 256 M
+// pixels at the limit); other places come as variables.
 template <typename Places>
 void reorder_rows(SDL_Surface* s, Places places) {
   const int w = s->w, h = s->h;
