@@ -21,7 +21,24 @@ namespace {
 bool side_allowed(int64_t side) { return side <= kMaxImageSide && side >= -kMaxImageSide; }
 bool sides_allowed(int64_t w, int64_t h) { return side_allowed(w) && side_allowed(h); }
 
-bool png(const uint8_t* d, size_t n) { return n >= 24 && sides_allowed(be32(d + 16), be32(d + 20)); }
+// Every chunk from the header to IEND (or to the end of the bytes, which the
+// decoder takes for the end) lies within the bytes: libpng asked to skip or
+// buffer a chunk that runs past the end repeats its read errors without end.
+bool png_chunks_whole(const uint8_t* d, size_t n) {
+  size_t at = 8;
+  while (at + 12 <= n) {
+    const uint32_t length = be32(d + at);
+    if (length > 0x7FFFFFFF || length > n - at - 12) return false;
+    if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + size_t(length);
+  }
+  return at == n;
+}
+
+bool png(const uint8_t* d, size_t n) {
+  return n >= 33 && std::memcmp(d + 12, "IHDR", 4) == 0 && sides_allowed(be32(d + 16), be32(d + 20)) &&
+         png_chunks_whole(d, n);
+}
 
 bool bmp_header_at(const uint8_t* d, size_t n, size_t at) {
   if (at + 12 > n) return false;

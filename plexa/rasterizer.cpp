@@ -67,7 +67,28 @@ void draw_polygon(SDL_Renderer* r, const DrawCall& call, int corners) {
                      corners == 4 ? 6 : 0);
 }
 
-void draw_quad(SDL_Renderer* r, const DrawCall& call) {
+// An unscaled draw of a picture far larger than any target uploads only the
+// texels within the clip (and a texel more each side): each texel lands where
+// it would have, the fraction of the corner kept.
+void draw_part(SDL_Renderer* r, Texture& source, const SDL_Rect& src, const SDL_FRect& dst,
+               const IntRect& clip, uint32_t way, const SDL_Color& c, SDL_BlendMode mode) {
+  const int skip_x = std::max(0, int(std::floor(float(clip.x0) - dst.x)));
+  const int skip_y = std::max(0, int(std::floor(float(clip.y0) - dst.y)));
+  const float x = dst.x + float(skip_x), y = dst.y + float(skip_y);
+  const int w = std::min(src.w - skip_x, int(std::ceil(float(clip.x1) - x)) + 1);
+  const int h = std::min(src.h - skip_y, int(std::ceil(float(clip.y1) - y)) + 1);
+  if (w <= 0 || h <= 0) return;
+  SDL_Texture* texture = texture_part_for(source, r, way, {src.x + skip_x, src.y + skip_y, w, h});
+  if (!texture) return;
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  const SDL_Rect part{0, 0, w, h};
+  const SDL_FRect shown{x, y, float(w), float(h)};
+  SDL_RenderCopyF(r, texture, &part, &shown);
+}
+
+void draw_quad(SDL_Renderer* r, const DrawCall& call, const IntRect& clip) {
   if (!call.axis_aligned || !call.uniform_color) return draw_polygon(r, call, 4);
   const SDL_FRect dst{call.x[0], call.y[0], call.x[1] - call.x[0], call.y[3] - call.y[0]};
   SDL_Color c = sdl_color(call.color[0]);
@@ -89,6 +110,12 @@ void draw_quad(SDL_Renderer* r, const DrawCall& call) {
   const bool baked = (call.blend & kBlendColorAdd) != 0;
   if (!baked && (c.r != 255 || c.g != 255 || c.b != 255)) way |= kWayColor;
   if (c.a != 255) way |= kWayAlpha;
+  if (!(way & kWayScaled) && !baked && int64_t(tw) * th >= kPartUploadTexels && src.x >= 0 &&
+      src.y >= 0 && src.x + src.w <= tw && src.y + src.h <= th) {
+    if (!(call.blend & kBlendAlphaBlend)) way |= kWayAdditive;
+    draw_part(r, *source, src, dst, clip, way, c, blend_mode(call.blend));
+    return;
+  }
   bool color_baked = false;
   SDL_Texture* texture = pick_texture(r, call, way, color_baked);
   if (!texture) return;
@@ -146,7 +173,7 @@ void rasterize(SDL_Renderer* r, const std::vector<DrawCall>& calls, const IntRec
         set_draw_color(r, call.color[0], SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(r, &clip_rect);
         break;
-      case DrawKind::Quad: draw_quad(r, call); break;
+      case DrawKind::Quad: draw_quad(r, call, clip); break;
       case DrawKind::Triangle: draw_polygon(r, call, 3); break;
       case DrawKind::Line:
         set_draw_color(r, call.color[0], SDL_BLENDMODE_BLEND);

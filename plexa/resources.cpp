@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine.h"
@@ -61,11 +62,12 @@ bool read_from_pack(const Pack& pack, const std::string& name, std::vector<uint8
 
 // Regular files only, and no larger than a pack entry may be: a FIFO or a device
 // named as an image (say in a layout file) would otherwise block or never end.
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+bool read_file(const std::string& path, std::vector<uint8_t>& out, FileVersion* version) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= (1 << 30);
+  if (ok && version) *version = {path, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
   if (ok) {
     out.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
@@ -80,16 +82,35 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+bool in_pack(const Pack& pack, const std::string& name) {
+  return zip_name_locate(pack.archive, name.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
 }  // namespace
 
-bool read_resource(const char* gbk_name, std::vector<uint8_t>& out) {
+bool FileVersion::operator<(const FileVersion& o) const {
+  return std::tie(path, device, inode, size, modified.tv_sec, modified.tv_nsec) <
+         std::tie(o.path, o.device, o.inode, o.size, o.modified.tv_sec, o.modified.tv_nsec);
+}
+
+bool read_resource(const char* gbk_name, std::vector<uint8_t>& out, FileVersion* from_file) {
   if (!gbk_name || !*gbk_name) return false;
   const std::string utf8 = gbk::native_path(gbk_name);
   for (const Pack& pack : resources().packs) {
     if (read_from_pack(pack, pack_name(utf8), out)) return true;
     if (read_from_pack(pack, pack_name(gbk_name), out)) return true;  // names stored as GBK
   }
-  return read_file(utf8, out);
+  return read_file(utf8, out, from_file);
+}
+
+std::optional<FileVersion> resource_file_version(const char* gbk_name) {
+  if (!gbk_name || !*gbk_name) return std::nullopt;
+  const std::string utf8 = native_path(gbk_name);
+  for (const Pack& pack : resources().packs)
+    if (in_pack(pack, pack_name(utf8)) || in_pack(pack, pack_name(gbk_name))) return std::nullopt;
+  struct stat info;
+  if (::stat(utf8.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileVersion{utf8, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 void resources_close() {

@@ -90,7 +90,7 @@ bool tame(float& x, float& y) {
 
 uint32_t version_of(uint32_t texture) {
   Texture* t = find_texture(texture);
-  return t ? t->version : 0;
+  return t ? t->version() : 0;
 }
 
 void push(DrawCall& call) {
@@ -275,12 +275,13 @@ void Gfx_EndScene_e(EngineHandle e) {
   Texture* texture = t ? find_texture(t->texture) : nullptr;
   if (texture) {
     // A renderer for this scene only: the texture may be freed before the next.
-    if (SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(texture->pixels)) {
+    SDL_Surface* pixels = texture->pixels_to_write();
+    if (SDL_Renderer* renderer = pixels ? SDL_CreateSoftwareRenderer(pixels) : nullptr) {
       rasterize(renderer, rec.calls, rec.area, false);
       forget_renderer(renderer);
       SDL_DestroyRenderer(renderer);
     }
-    ++texture->version;
+    texture->changed();
   }
   rec.calls.clear();
 }

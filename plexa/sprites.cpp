@@ -176,8 +176,8 @@ void Spr_Set_ColorD(SpriteHandle handle, int32_t x, int32_t y, uint32_t color) {
   Texture* t = find_texture(s->texture);
   const int tx = int32_t(s->tx) + x, ty = int32_t(s->ty) + y;
   if (!t || tx < 0 || ty < 0 || tx >= t->width() || ty >= t->height()) return;
-  static_cast<uint32_t*>(t->pixels->pixels)[ty * (t->pixels->pitch / 4) + tx] = color;
-  ++t->version;
+  SDL_Surface* pixels = t->pixels_to_write();
+  if (pixels) static_cast<uint32_t*>(pixels->pixels)[ty * (pixels->pitch / 4) + tx] = color;
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hostile_images.h"
 #include "hostile_media.h"
 #include "plexa/plexa.h"
 
@@ -22,12 +23,22 @@ int main() {
       std::fprintf(stderr, "loaded: %s\n", name.c_str());
       ++loaded;
     }
+  for (const auto& [name, bytes] : hostile_images::chunks_past_end())
+    if (Texture_Load_c_e(e, bytes.data(), int32_t(bytes.size()), 0) != 0) {
+      std::fprintf(stderr, "loaded: %s\n", name.c_str());
+      ++loaded;
+    }
   for (const auto& [name, bytes] : hostile_media::sounds())
     if (Effect_Load_c_e(e, bytes.data(), int32_t(bytes.size())) != 0) {
       std::fprintf(stderr, "loaded: %s\n", name.c_str());
       ++loaded;
     }
   // A usual file of each road still loads under the sanitizers.
+  for (const auto& [name, bytes] : hostile_images::usual_pictures())
+    if (Texture_Load_c_e(e, bytes.data(), int32_t(bytes.size()), 0) == 0) {
+      std::fprintf(stderr, "did not load: %s\n", name.c_str());
+      ++loaded;
+    }
   for (const auto& [name, bytes] : hostile_media::usual_sounds())
     if (Effect_Load_c_e(e, bytes.data(), int32_t(bytes.size())) == 0) {
       std::fprintf(stderr, "did not load: %s\n", name.c_str());
