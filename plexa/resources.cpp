@@ -105,7 +105,7 @@ bool read_resource(const char* gbk_name, std::vector<uint8_t>& out, FileVersion*
 
 std::optional<FileVersion> resource_file_version(const char* gbk_name) {
   if (!gbk_name || !*gbk_name) return std::nullopt;
-  const std::string utf8 = native_path(gbk_name);
+  const std::string utf8 = gbk::native_path(gbk_name);
   for (const Pack& pack : resources().packs)
     if (in_pack(pack, pack_name(utf8)) || in_pack(pack, pack_name(gbk_name))) return std::nullopt;
   struct stat info;
