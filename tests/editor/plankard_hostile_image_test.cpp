@@ -13,6 +13,7 @@
 
 #include "hostile_images.h"
 #include "test_support.h"
+#include "peak_memory.h"
 
 using namespace test_support;
 
@@ -24,12 +25,7 @@ constexpr long kRoomMib = 200;
 // Long enough for a loaded machine: the guard against a load that never ends.
 constexpr milliseconds kHangGuard{60000};
 
-long peak_mib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
+using test_support::peak_mib;
 
 struct Case {
   hostile_images::Sample sample;

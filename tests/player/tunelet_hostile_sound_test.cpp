@@ -14,6 +14,7 @@
 #include "own_x_server.h"
 #include "test_sounds.h"
 #include "test_support.h"
+#include "peak_memory.h"
 
 namespace player_test {
 namespace {
@@ -26,12 +27,7 @@ using std::chrono::milliseconds;
 constexpr double kMostExtraSeconds = 3;
 constexpr long kMostPeakMib = 1024 + 200;
 
-long peak_mib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
+using test_support::peak_mib;
 
 struct TuneletRun {
   bool shown = false;

@@ -4,19 +4,13 @@
 
 #include <cstring>
 
+#include "byte_writer.h"
+
 namespace hostile_images {
 
 namespace {
 
-void text(Bytes& out, const char* s) { out.insert(out.end(), s, s + std::strlen(s)); }
-void le16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void le32(Bytes& out, uint32_t v) {
-  le16(out, v);
-  le16(out, v >> 16);
-}
-void be32(Bytes& out, uint32_t v) {
-  out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-}
+using namespace byte_writer;
 
 // zlib's stream of `rows` copies of `row`, fed a row at a time.
 Bytes deflated_rows(const Bytes& row, size_t rows) {

@@ -2,23 +2,16 @@
 
 #include <cstring>
 
+#include "byte_writer.h"
+#include "hostile_sounds.h"
+
 namespace hostile_media {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace byte_writer;
 
-void text(Bytes& out, const char* s) { out.insert(out.end(), s, s + std::strlen(s)); }
-void le16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void le32(Bytes& out, uint32_t v) {
-  le16(out, v);
-  le16(out, v >> 16);
-}
-void be16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); }
-void be32(Bytes& out, uint32_t v) {
-  be16(out, v >> 16);
-  be16(out, v);
-}
+using Bytes = std::vector<uint8_t>;
 
 // 8-bit mono PCM at `rate`, `samples` long.
 Bytes wav(uint32_t rate, uint32_t samples) {
@@ -127,26 +120,7 @@ Bytes flac_silence(uint32_t frames, uint64_t stated_samples) {
   return out;
 }
 
-Bytes midi_note(uint32_t ticks) {
-  Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 120 beats a minute
-                 0x00, 0x90, 0x3C, 0x64};                   // note on
-  Bytes delta;
-  for (int shift = 21; shift > 0; shift -= 7)
-    if (ticks >> shift) delta.push_back(uint8_t(0x80 | (ticks >> shift & 0x7F)));
-  delta.push_back(uint8_t(ticks & 0x7F));
-  track.insert(track.end(), delta.begin(), delta.end());
-  track.insert(track.end(), {0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00});
-  Bytes out;
-  text(out, "MThd");
-  be32(out, 6);
-  be16(out, 0);
-  be16(out, 1);
-  be16(out, 480);
-  text(out, "MTrk");
-  be32(out, uint32_t(track.size()));
-  out.insert(out.end(), track.begin(), track.end());
-  return out;
-}
+Bytes midi_note(uint32_t ticks) { return hostile_sounds::midi_notes(500000, 1, ticks); }  // 120 a minute
 
 std::vector<Sample> sounds() {
   return {

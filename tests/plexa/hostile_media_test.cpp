@@ -10,18 +10,13 @@
 
 #include "engine_fixture.h"
 #include "hostile_media.h"
+#include "peak_memory.h"
 
 using namespace plexa_test;
 
 namespace {
 
-// The peak of resident memory since the last reset, in MiB.
-long peak_mib() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
+using test_support::peak_mib;
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 constexpr long kMostMib = 200;  // what one refused file may cost, with room to spare

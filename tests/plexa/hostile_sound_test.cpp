@@ -18,6 +18,7 @@
 #include "engine_fixture.h"
 #include "hostile_media.h"
 #include "hostile_sounds.h"
+#include "peak_memory.h"
 
 using namespace plexa_test;
 
@@ -26,12 +27,7 @@ namespace {
 constexpr double kMostSeconds = 3;
 constexpr long kMostPeakMib = 1024 + 200;  // the decoded-sound limit and a little more
 
-long peak_mib(const std::string& process = "self") {
-  std::ifstream status("/proc/" + process + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
+using test_support::peak_mib;
 
 struct Load {
   bool ended = false;       // false: killed when it had not ended after a while

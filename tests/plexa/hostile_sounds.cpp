@@ -2,34 +2,19 @@
 
 #include <cstring>
 
+#include "byte_writer.h"
+
 namespace hostile_sounds {
 
 namespace {
 
+using namespace byte_writer;
+
 using Bytes = std::vector<uint8_t>;
 
-void text(Bytes& out, const char* s) { out.insert(out.end(), s, s + std::strlen(s)); }
-void le16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void le24(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)}); }
-void le32(Bytes& out, uint32_t v) {
-  le16(out, v);
-  le16(out, v >> 16);
-}
-void be16(Bytes& out, uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); }
-void be32(Bytes& out, uint32_t v) {
-  be16(out, v >> 16);
-  be16(out, v);
-}
-void vlq(Bytes& out, uint32_t v) {
-  for (int shift = 21; shift > 0; shift -= 7)
-    if (v >> shift) out.push_back(uint8_t(0x80 | (v >> shift & 0x7F)));
-  out.push_back(uint8_t(v & 0x7F));
-}
 void noise(Bytes& out, size_t count) {
   for (size_t i = 0; i < count; ++i) out.push_back(uint8_t(128 + (i % 7) * 9));
 }
-
-
 
 Bytes voc_header() {
   Bytes out;
@@ -39,7 +24,6 @@ Bytes voc_header() {
   le16(out, 0x1129);
   return out;
 }
-
 
 // The same with a block of 16-bit stereo samples at 11025 Hz.
 Bytes voc16_claiming(uint32_t claimed, size_t held) {

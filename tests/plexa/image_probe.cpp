@@ -17,15 +17,11 @@
 
 #include "hostile_images.h"
 #include "plexa/plexa.h"
+#include "peak_memory.h"
 
 namespace {
 
-long peak_mib() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
+using test_support::peak_mib;
 
 int write_samples(const std::string& folder) {
   auto samples = hostile_images::chunks_past_end();

@@ -5,6 +5,7 @@
 
 #include "hostile_images.h"
 #include "hostile_media.h"
+#include "hostile_sounds.h"
 #include "plexa/plexa.h"
 
 int main() {
@@ -29,6 +30,11 @@ int main() {
       ++loaded;
     }
   for (const auto& [name, bytes] : hostile_media::sounds())
+    if (Effect_Load_c_e(e, bytes.data(), int32_t(bytes.size())) != 0) {
+      std::fprintf(stderr, "loaded: %s\n", name.c_str());
+      ++loaded;
+    }
+  for (const auto& [name, bytes] : hostile_sounds::corpus())
     if (Effect_Load_c_e(e, bytes.data(), int32_t(bytes.size())) != 0) {
       std::fprintf(stderr, "loaded: %s\n", name.c_str());
       ++loaded;
