@@ -76,6 +76,14 @@ SoundDecoder::~SoundDecoder() {
 bool SoundDecoder::seek(int64_t frame) {
   const SoundSource& s = *source_;
   const int64_t target = s.rate() == s.device_rate() ? frame : frame * s.rate() / s.device_rate();
+  if (s.seeks_fresh() && source_at_ != 0) {
+    sf_close(file_);
+    cursor_.offset = 0;
+    SF_INFO info;
+    file_ = open_file(s, cursor_, info);
+    source_at_ = 0;
+    if (!file_) return false;
+  }
   if (sf_seek(file_, std::min(target, s.source_frames()), SEEK_SET) < 0) return false;
   if (convert_) SDL_AudioStreamClear(convert_);
   source_at_ = std::min(target, s.source_frames());
@@ -84,6 +92,7 @@ bool SoundDecoder::seek(int64_t frame) {
 }
 
 int SoundDecoder::read_source(int16_t* out, int frames) {
+  if (!file_) return 0;
   const sf_count_t n = sf_readf_short(file_, out, frames);
   if (n <= 0) return 0;
   source_at_ += n;

@@ -204,6 +204,7 @@ std::shared_ptr<const SoundSource> SoundSource::probe(std::shared_ptr<SoundSourc
   source->channels_ = info.channels;
   source->device_rate_ = device_rate;
   source->source_frames_ = info.frames;
+  source->seeks_fresh_ = kind == Kind::Ogg;
   if (kind == Kind::Mpeg) {
     const int64_t frames = mpeg_frames(*source);
     if (frames <= 0) return nullptr;

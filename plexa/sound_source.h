@@ -31,6 +31,8 @@ class SoundSource {
   // In device frames: what Channel_GetLength and the positions count.
   int64_t length() const { return length_; }
   int device_rate() const { return device_rate_; }
+  // libsndfile's Vorbis seek is exact only on a decoder that has read nothing.
+  bool seeks_fresh() const { return seeks_fresh_; }
 
   // Reads at `offset`; fewer bytes past the end (or where a file was cut).
   int64_t read_at(void* out, int64_t count, int64_t offset) const;
@@ -46,6 +48,7 @@ class SoundSource {
   int64_t size_ = 0;
   int rate_ = 0, channels_ = 0, device_rate_ = 0;
   int64_t source_frames_ = 0, length_ = 0;
+  bool seeks_fresh_ = false;
 };
 
 // Where a named sound is: a pack entry's bytes, or an open regular file
