@@ -34,7 +34,7 @@ sf_count_t io_tell(void* user) { return static_cast<Cursor*>(user)->offset; }
 
 SF_VIRTUAL_IO io = {io_length, io_seek, io_read, io_write, io_tell};
 
-SNDFILE* open_file(const SoundSource& source, Cursor& cursor, SF_INFO& info) {
+SNDFILE* open_file(Cursor& cursor, SF_INFO& info) {
   info = SF_INFO{};
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &cursor);
   // Lossy samples past full scale are clipped, not wrapped, when made 16-bit.
@@ -46,7 +46,7 @@ SNDFILE* open_file(const SoundSource& source, Cursor& cursor, SF_INFO& info) {
 
 bool SoundDecoder::identify(const SoundSource& source, SF_INFO& info) {
   Cursor cursor{&source, 0};
-  SNDFILE* file = open_file(source, cursor, info);
+  SNDFILE* file = open_file(cursor, info);
   if (!file) return false;
   sf_close(file);
   return true;
@@ -58,7 +58,7 @@ std::unique_ptr<SoundDecoder> SoundDecoder::open(std::shared_ptr<const SoundSour
   const SoundSource& s = *d->source_;
   d->cursor_.source = &s;
   SF_INFO info;
-  d->file_ = open_file(s, d->cursor_, info);
+  d->file_ = open_file(d->cursor_, info);
   if (!d->file_) return nullptr;
   if (info.samplerate != s.rate() || info.channels != s.channels()) return nullptr;
   if (s.channels() != 2 || s.rate() != s.device_rate()) {
@@ -80,7 +80,7 @@ bool SoundDecoder::seek(int64_t frame) {
     sf_close(file_);
     cursor_.offset = 0;
     SF_INFO info;
-    file_ = open_file(s, cursor_, info);
+    file_ = open_file(cursor_, info);
     source_at_ = 0;
     if (!file_) return false;
   }
