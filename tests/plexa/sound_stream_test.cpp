@@ -236,6 +236,17 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
     Effect_Free_e(e, effect);
     unlink(file.c_str());
   }
+  // A compressed one cut mid-frame: its decoder stops where the bytes do.
+  const std::string mp3 = temp_path("changing.mp3");
+  ASSERT_TRUE(run("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=4 -b:a 128k '" + mp3 + "'"));
+  const EffectHandle effect = Effect_Load_e(e, mp3.c_str());
+  ASSERT_NE(effect, 0u);
+  const ChannelHandle channel = Effect_Play_e(e, effect);
+  ASSERT_TRUE(wait_for_position(channel, 0.1f));
+  ASSERT_EQ(truncate(mp3.c_str(), 16000 * 2 + 333), 0);  // about 2 s at 16 kB/s
+  EXPECT_TRUE(wait_for_end(channel));
+  EXPECT_GT(Channel_GetPos_e(e, channel), 1.5f);
+  EXPECT_LT(Channel_GetPos_e(e, channel), 2.5f);
 }
 
 // The load and the first frames cost the same for a long file as for a short one.
