@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,7 @@ void report_underruns(uint64_t& reported) {
 }
 
 void run(Worker& w) {
+  pthread_setname_np(pthread_self(), "PlexaDecoder");
   uint64_t reported = ~uint64_t(0);
   std::vector<std::shared_ptr<SoundStream>> streams, gone;
   while (!w.stopping.load(std::memory_order_acquire)) {
