@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine.h"
+#include "sound_stream.h"
 
 namespace plexa {
 
@@ -53,6 +54,53 @@ void mix_channel(MixChannel& c, int32_t* out, int frames) {
   }
 }
 
+// The same from a stream: only frames already decoded, so the thread never
+// waits. Without them the channel holds its position (an underrun, unless a
+// restart is still on its way) and goes on when they come.
+void mix_stream_channel(MixChannel& c, int32_t* out, int frames) {
+  SoundStream& s = *c.stream;
+  if (!s.ready()) return;
+  const int64_t end = s.end(), stops_at = s.stops_at();
+  for (int i = 0; i < frames; ++i) {
+    if (c.position >= double(c.frames)) {
+      if (c.loop && c.frames > 0) {
+        const double laps = std::floor(c.position / double(c.frames));
+        s.lap_base += int64_t(laps) * c.frames;
+        c.position -= laps * double(c.frames);
+      } else {
+        c.state = MixChannel::Ended;
+        c.position = double(c.frames);
+        break;
+      }
+    }
+    const int64_t index = int64_t(c.position);
+    const int64_t v = s.lap_base + index;
+    if (v >= stops_at) {  // the source gave out here
+      c.state = MixChannel::Ended;
+      c.position = double(stops_at - s.lap_base);
+      break;
+    }
+    const bool between = c.step != 1.0 && index + 1 < c.frames;
+    if (v + (between ? 1 : 0) >= end) {
+      if (stops_at == INT64_MAX) stream_note_underrun();
+      break;
+    }
+    const int16_t* frame = s.frame(v);
+    int32_t left = frame[0], right = frame[1];
+    if (between) {
+      const int16_t* next = s.frame(v + 1);
+      const double t = c.position - double(index);
+      left = int32_t(left + (next[0] - left) * t);
+      right = int32_t(right + (next[1] - right) * t);
+    }
+    out[i * 2] += int32_t(left * c.gain_left);
+    out[i * 2 + 1] += int32_t(right * c.gain_right);
+    c.position += c.step;
+  }
+  s.consumed_to(std::min(s.lap_base + int64_t(c.position), end));
+  if (c.state != MixChannel::Playing) s.set_idle();
+}
+
 // Runs on SDL's audio thread, as SDL_mixer's music hook: fills the whole stream.
 void mix(void*, Uint8* stream, int length) {
   Mixer& m = mixer();
@@ -60,9 +108,18 @@ void mix(void*, Uint8* stream, int length) {
   SDL_LockMutex(m.lock);
   if (int(m.accumulator.size()) < frames * 2) m.accumulator.resize(frames * 2);
   std::fill(m.accumulator.begin(), m.accumulator.begin() + frames * 2, 0);
-  for (MixChannel& c : m.channels)
-    if (c.state == MixChannel::Playing && c.samples) mix_channel(c, m.accumulator.data(), frames);
+  bool wanted = false;
+  for (MixChannel& c : m.channels) {
+    if (c.state != MixChannel::Playing) continue;
+    if (c.samples) {
+      mix_channel(c, m.accumulator.data(), frames);
+    } else if (c.stream) {
+      mix_stream_channel(c, m.accumulator.data(), frames);
+      wanted |= c.state == MixChannel::Playing && c.stream->wants_more();
+    }
+  }
   SDL_UnlockMutex(m.lock);
+  if (wanted) stream_worker_wake();
   auto* out = reinterpret_cast<int16_t*>(stream);
   for (int i = 0; i < frames * 2; ++i)
     out[i] = int16_t(std::clamp<int32_t>(m.accumulator[i], -32768, 32767));
@@ -109,6 +166,8 @@ void mixer_close() {
   Mixer& m = mixer();
   if (!m.open) return;
   Mix_HookMusic(nullptr, nullptr);
+  // Nothing mixes now: the decoder thread goes before the device does.
+  stream_worker_stop();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -14,6 +14,7 @@
 #include "engine.h"
 #include "gbk.h"
 #include "mixer.h"
+#include "sound_source.h"
 #include "textures.h"
 
 namespace plexa {
@@ -113,6 +114,26 @@ std::optional<FileVersion> resource_file_version(const char* gbk_name) {
   return FileVersion{utf8, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
+bool open_sound_resource(const char* gbk_name, std::vector<uint8_t>& bytes, int& fd) {
+  fd = -1;
+  if (!gbk_name || !*gbk_name) return false;
+  const std::string utf8 = gbk::native_path(gbk_name);
+  for (const Pack& pack : resources().packs) {
+    if (read_from_pack(pack, pack_name(utf8), bytes)) return true;
+    if (read_from_pack(pack, pack_name(gbk_name), bytes)) return true;
+  }
+  // As read_file: regular files only (no FIFO or device), but of any size.
+  fd = ::open(utf8.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return false;
+  }
+  return true;
+}
+
 void resources_close() {
   for (Pack& pack : resources().packs) zip_discard(pack.archive);
   resources().packs.clear();
@@ -156,10 +177,8 @@ const char* Resource_Load_txt(EngineHandle e, const char* name) {
 }
 
 EffectHandle Resource_Load_Effect(EngineHandle e, const char* name) {
-  if (!engine_for(e)) return 0;
-  std::vector<uint8_t> bytes;
-  if (!read_resource(name, bytes)) return 0;
-  return effect_from_bytes(bytes.data(), bytes.size());
+  if (!engine_for(e) || !name || !*name) return 0;
+  return effect_from_name(name);
 }
 
 }  // extern "C"

@@ -129,7 +129,6 @@ std::vector<Sample> sounds() {
       {"MIDI with one very long note", midi_note(0x0FFFFFFF)},
       {"AIFF at 1 Hz", aiff_at_one_hertz(6000)},
       {"VOC at 1 Hz", voc_at_one_hertz(6000)},
-      {"FLAC of 6230 s that says so", flac_silence(4200, uint64_t(4200) * 65535)},
   };
 }
 

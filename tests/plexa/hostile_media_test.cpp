@@ -54,6 +54,18 @@ TEST_F(HostileMedia, SoundsTooLongOrTooSlowLoadAsZeroWithoutRenderingThem) {
   }
 }
 
+// A long sound whose header tells its length is decoded as it plays: it loads
+// at once, in little memory, at its full length.
+TEST_F(HostileMedia, ALongSoundThatTellsItsLengthLoadsWithoutDecodingIt) {
+  const std::vector<uint8_t> flac = hostile_media::flac_silence(4200, uint64_t(4200) * 65535);
+  reset_peak();
+  const long before = peak_mib();
+  const EffectHandle effect = Effect_Load_c_e(e, flac.data(), int32_t(flac.size()));
+  ASSERT_NE(effect, 0u);
+  EXPECT_LT(peak_mib() - before, kMostMib);
+  EXPECT_NEAR(Channel_GetLength_e(e, Effect_Play_e(e, effect)), 4200 * 65535 / 44100.0, 0.01);
+}
+
 // A sound whose header does not tell its length renders only up to the
 // limit (1 GiB in the device format), then fails to load.
 TEST_F(HostileMedia, ASoundLongerThanItsHeaderTellsStopsAtTheLimit) {
