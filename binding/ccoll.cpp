@@ -2,15 +2,13 @@
 
 #include "binding/exports.h"
 
-
 CColl::~CColl() = default;
 
 std::unique_ptr<CColl> CColl::Clone() const { return std::make_unique<CColl>(*this); }
 
 void CColl::SetHandle(CollHandle new_handle) { handle = new_handle; }
 
-CollHandle CColl::Create(EngineHandle engine, float x, float y, float w, float h,
-                         ArgbColor color) {
+CollHandle CColl::Create(EngineHandle engine, float x, float y, float w, float h, ArgbColor color) {
   handle = plexa_call::CCollision_e(engine, x, y, w, h);
   if (color != 0) plexa_call::CColl_SetColor_e(handle, color);
   return handle;

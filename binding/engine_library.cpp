@@ -22,8 +22,7 @@ void* load_engine_library() {
 
 platform::Text missing_export_message(const char* name) {
   // "无法找到指定DLL库文件“%s”中的输出命令“%s”" with the file and the export.
-  return GBK("无法找到指定DLL库文件“") + kEngineLibrary + GBK("”中的输出命令“") + name +
-         GBK("”");
+  return GBK("无法找到指定DLL库文件“") + kEngineLibrary + GBK("”中的输出命令“") + name + GBK("”");
 }
 
 }  // namespace

@@ -42,5 +42,7 @@ float Font::GetTextHeight(const platform::Text& text) {
   return plexa_call::Font_GetTextHeight(handle, engine_text(text));
 }
 float Font::GetCharacterWidth() { return plexa_call::Font_GetCharacterWidth(handle); }
-void Font::Set_Z(float z, int32_t index) { plexa_call::Font_Set_Z_e(handle, z, engine_index(index)); }
+void Font::Set_Z(float z, int32_t index) {
+  plexa_call::Font_Set_Z_e(handle, z, engine_index(index));
+}
 FontHandle Font::GetHandle() const { return handle; }

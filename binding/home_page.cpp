@@ -4,8 +4,7 @@
 #include "platform/winapi.h"
 
 platform::Text home_page_address() {
-  platform::Text address =
-      platform::read_ini(platform::settings_file(), "Main", GBK("主页地址"));
+  platform::Text address = platform::read_ini(platform::settings_file(), "Main", GBK("主页地址"));
   return address.empty() ? platform::Text("https://plankard.example/") : address;
 }
 

@@ -4,7 +4,6 @@
 #include "binding/globals.h"
 #include "binding/messages.h"
 
-
 namespace {
 // Vertex 0 cannot be addressed alone: it stands for every vertex (-1).
 int32_t engine_vertex(int32_t vertex) { return vertex == 0 ? -1 : vertex; }
@@ -46,8 +45,12 @@ void Spr::RenderStretch(float x1, float y1, float x2, float y2) {
   plexa_call::Spr_RenderStretch_e(handle, x1, y1, x2, y2);
 }
 void Spr::Del() { plexa_call::Spr_Del(handle); }
-void Spr::SetTexture(const Texture& texture) { plexa_call::Spr_SetTexture_e(handle, texture.handle); }
-void Spr::SetTextureByHandle(TextureHandle texture) { plexa_call::Spr_SetTexture_e(handle, texture); }
+void Spr::SetTexture(const Texture& texture) {
+  plexa_call::Spr_SetTexture_e(handle, texture.handle);
+}
+void Spr::SetTextureByHandle(TextureHandle texture) {
+  plexa_call::Spr_SetTexture_e(handle, texture);
+}
 void Spr::SetTextureRect(float x, float y, float w, float h) {
   plexa_call::Spr_SetTextureRect_e(handle, x, y, w, h);
 }
@@ -60,7 +63,9 @@ std::unique_ptr<CColl> Spr::GetHitBox() const { return hit_box.Clone(); }
 void Spr::SetBlendMode(int32_t mode) { plexa_call::Spr_SetBlendMode_e(handle, mode); }
 float Spr::GetWidth() { return plexa_call::Spr_GetWidth_e(handle); }
 float Spr::GetHeight() { return plexa_call::Spr_GetHeight_e(handle); }
-void Spr::Set_Z(float z, int32_t vertex) { plexa_call::Spr_Set_Z_e(handle, z, engine_vertex(vertex)); }
+void Spr::Set_Z(float z, int32_t vertex) {
+  plexa_call::Spr_Set_Z_e(handle, z, engine_vertex(vertex));
+}
 void Spr::ClearHandle() { handle = 0; }
 TextureHandle Spr::GetTexture() { return plexa_call::Spr_GetTexture_e(handle); }
 

@@ -36,7 +36,9 @@ std::unique_ptr<System> System::Clone() const { return std::make_unique<System>(
 void System::SetHandle(EngineHandle value) { handle = value; }
 int32_t System::Start() { return plexa_call::System_Start_e(handle, kStartValue); }
 uint32_t System::GetWindow() { return plexa_call::System_GetState_h(handle, PLEXA_WINDOW); }
-uint32_t System::GetParentWindow() { return plexa_call::System_GetState_h(handle, PLEXA_PARENT_WINDOW); }
+uint32_t System::GetParentWindow() {
+  return plexa_call::System_GetState_h(handle, PLEXA_PARENT_WINDOW);
+}
 void System::Shutdown() {
   plexa_call::System_Shutdown_e(handle);
   plexa_call::Release_e(handle);
@@ -56,11 +58,12 @@ TextureHandle System::Texture_Load(const Text& file, uint32_t option) {
   return plexa_call::Texture_Load_e(handle, engine_text(file), option);
 }
 TextureHandle System::Texture_Load_c(const Bytes& data, uint32_t option) {
-  return plexa_call::Texture_Load_c_e(handle, get_bytes_address(data), static_cast<int32_t>(data.size()),
-                          option);
+  return plexa_call::Texture_Load_c_e(handle, get_bytes_address(data),
+                                      static_cast<int32_t>(data.size()), option);
 }
 EffectHandle System::Effect_Load_c(const Bytes& data) {
-  return plexa_call::Effect_Load_c_e(handle, get_bytes_address(data), static_cast<int32_t>(data.size()));
+  return plexa_call::Effect_Load_c_e(handle, get_bytes_address(data),
+                                     static_cast<int32_t>(data.size()));
 }
 EffectHandle System::Effect_Load(const Text& file) {
   return plexa_call::Effect_Load_e(handle, engine_text(file));
@@ -68,8 +71,12 @@ EffectHandle System::Effect_Load(const Text& file) {
 TextureHandle System::Texture_Load_cByPointer(const void* data, int32_t size, uint32_t option) {
   return plexa_call::Texture_Load_c_e(handle, data, size, option);
 }
-void System::Texture_Free(const Texture& texture) { plexa_call::Texture_Free_e(handle, texture.handle); }
-void System::Texture_FreeByHandle(TextureHandle texture) { plexa_call::Texture_Free_e(handle, texture); }
+void System::Texture_Free(const Texture& texture) {
+  plexa_call::Texture_Free_e(handle, texture.handle);
+}
+void System::Texture_FreeByHandle(TextureHandle texture) {
+  plexa_call::Texture_Free_e(handle, texture);
+}
 TextureHandle System::Texture_Create(int32_t width, int32_t height) {
   return plexa_call::Texture_Create_e(handle, width, height);
 }
@@ -95,13 +102,19 @@ int32_t System::Input_GetMouseWheel() { return plexa_call::Input_GetMouseWheel_e
 int32_t System::Timer_GetFPS() { return plexa_call::Timer_GetFPS_e(handle); }
 float System::Timer_GetDelta() { return plexa_call::Timer_GetDelta_e(handle); }
 float System::Timer_GetTime() { return plexa_call::Timer_GetTime_e(handle); }
-void System::Input_GetMousePos(PointF& point) { plexa_call::Input_GetMousePos_e(handle, &point.x, &point.y); }
+void System::Input_GetMousePos(PointF& point) {
+  plexa_call::Input_GetMousePos_e(handle, &point.x, &point.y);
+}
 int32_t System::Input_GetKeyState(int32_t key) { return plexa_call::Input_GetKeyState_e(key); }
 int32_t System::Input_KeyDown(int32_t key) { return plexa_call::Input_KeyDown_e(handle, key); }
 int32_t System::Input_KeyUp(int32_t key) { return plexa_call::Input_KeyUp_e(handle, key); }
 int32_t System::Input_GetKey() { return plexa_call::System_Input_GetKey(handle); }
-int32_t System::Random_Int(int32_t min, int32_t max) { return plexa_call::Random_Int_e(handle, min, max); }
-float System::Random_Float(float min, float max) { return plexa_call::Random_Float_e(handle, min, max); }
+int32_t System::Random_Int(int32_t min, int32_t max) {
+  return plexa_call::Random_Int_e(handle, min, max);
+}
+float System::Random_Float(float min, float max) {
+  return plexa_call::Random_Float_e(handle, min, max);
+}
 void System::Log(const Text& message) { plexa_call::System_Log_e(handle, engine_text(message)); }
 void System::Random_Seed() { plexa_call::Random_Seed_e(handle); }
 
@@ -111,8 +124,8 @@ ChannelHandle System::Effect_Play(EffectChannel& sound) {
   sound.channel = plexa_call::Effect_Play_e(handle, sound.effect);
   return sound.channel;
 }
-ChannelHandle System::Effect_PlayEx(EffectChannel& sound, int32_t volume, int32_t pan,
-                                    float pitch, int32_t loop) {
+ChannelHandle System::Effect_PlayEx(EffectChannel& sound, int32_t volume, int32_t pan, float pitch,
+                                    int32_t loop) {
   report_audio_off();
   sound.channel = plexa_call::Effect_PlayEx_e(handle, sound.effect, volume, pan, pitch, loop);
   return sound.channel;
@@ -121,8 +134,12 @@ MusicHandle System::Music_Load(const Text& file) {
   report_missing_file(GBK("音乐文件不存在:"), file);
   return plexa_call::Music_Load_e(handle, engine_text(file));
 }
-void System::Effect_Free(const EffectChannel& sound) { plexa_call::Effect_Free_e(handle, sound.effect); }
-void System::Channel_Pause(const EffectChannel& sound) { plexa_call::Channel_Pause_e(handle, sound.channel); }
+void System::Effect_Free(const EffectChannel& sound) {
+  plexa_call::Effect_Free_e(handle, sound.effect);
+}
+void System::Channel_Pause(const EffectChannel& sound) {
+  plexa_call::Channel_Pause_e(handle, sound.channel);
+}
 void System::Channel_Resume(const EffectChannel& sound) {
   plexa_call::Channel_Resume_e(handle, sound.channel);
 }
@@ -135,7 +152,9 @@ float System::Channel_GetPos(const EffectChannel& sound) {
 void System::Channel_SetPos(const EffectChannel& sound, float position) {
   plexa_call::Channel_SetPos_e(handle, sound.channel, position);
 }
-void System::Channel_Stop(const EffectChannel& sound) { plexa_call::Channel_Stop_e(handle, sound.channel); }
+void System::Channel_Stop(const EffectChannel& sound) {
+  plexa_call::Channel_Stop_e(handle, sound.channel);
+}
 void System::Channel_SetVolume(const EffectChannel& sound, int32_t volume) {
   plexa_call::Channel_SetVolume_e(handle, sound.channel, volume);
 }
@@ -162,7 +181,9 @@ Text System::Resource_Load_txt(const Text& name) {
 EffectHandle System::Resource_Load_Effect(const Text& name) {
   return plexa_call::Resource_Load_Effect(handle, engine_text(name));
 }
-void System::Snapshot(const Text& file) { plexa_call::System_Snapshot_e(handle, engine_text(file)); }
+void System::Snapshot(const Text& file) {
+  plexa_call::System_Snapshot_e(handle, engine_text(file));
+}
 void System::SetDebugCheck(bool on) { debug_check = on ? 1 : 0; }
 int32_t System::GetWidth() { return plexa_call::System_GetWidth_e(handle); }
 int32_t System::GetHeight() { return plexa_call::System_GetHeight_e(handle); }
@@ -184,13 +205,19 @@ TextureHandle System::Target_GetTexture(const RenderTarget& target) {
 }
 
 // --- engine state setters ------------------------------------------------------
-void System::SetWindowed(bool on) { plexa_call::System_SetState_b(handle, PLEXA_WINDOWED, on ? 1 : 0); }
+void System::SetWindowed(bool on) {
+  plexa_call::System_SetState_b(handle, PLEXA_WINDOWED, on ? 1 : 0);
+}
 void System::SetFps(int32_t fps) { plexa_call::System_SetState_i(handle, PLEXA_FPS, fps); }
 void System::SetTitle(const Text& title) {
   plexa_call::System_SetState_s(handle, PLEXA_TITLE, engine_text(title));
 }
-void System::SetIcon(const Text& icon) { plexa_call::System_SetState_s(handle, PLEXA_ICON, engine_text(icon)); }
-void System::SetFxVolume(int32_t volume) { plexa_call::System_SetState_i(handle, PLEXA_FX_VOLUME, volume); }
+void System::SetIcon(const Text& icon) {
+  plexa_call::System_SetState_s(handle, PLEXA_ICON, engine_text(icon));
+}
+void System::SetFxVolume(int32_t volume) {
+  plexa_call::System_SetState_i(handle, PLEXA_FX_VOLUME, volume);
+}
 
 void System::Gfx_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale,
                               float vscale) {

@@ -132,8 +132,8 @@ class System {
   // The record is handed to the engine as one block and copied back from it.
   virtual void Gfx_RenderQuad(Quad& quad, uint32_t value);
   virtual void Gfx_RenderTriple(Triple& triple, uint32_t value);
-  virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rotation,
-                                float hscale, float vscale);
+  virtual void Gfx_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale,
+                                float vscale);
   // A new texture of the same size whose texels are color where a non-zero texel
   // of texture touches a 0 texel; returns a sprite over it.
   virtual std::unique_ptr<Spr> MakeOutlineSprite(TextureHandle texture, ArgbColor color);

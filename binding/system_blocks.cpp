@@ -6,7 +6,6 @@
 #include "binding/exports.h"
 #include "binding/system.h"
 
-
 namespace {
 
 constexpr size_t kWordsPerVertex = 6;

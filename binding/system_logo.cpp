@@ -5,7 +5,6 @@
 #include "binding/home_page.h"
 #include "binding/system.h"
 
-
 namespace {
 
 // The sums are formed in double precision, then handed over as floats.

@@ -4,7 +4,6 @@
 #include "binding/system.h"
 #include "platform/winapi.h"
 
-
 int32_t System::GetProcessMemoryKb() {
   platform::HWND window = plexa_call::System_GetState_h(handle, PLEXA_WINDOW);
   uint32_t process_id = 0;

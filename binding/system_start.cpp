@@ -28,8 +28,8 @@ bool is_set(EngineRoutine routine) { return reinterpret_cast<uintptr_t>(routine)
 
 }  // namespace
 
-EngineHandle System::StartFromSettings(EngineSettings& settings, bool windowed,
-                                       int32_t initiate_a, int32_t initiate_b) {
+EngineHandle System::StartFromSettings(EngineSettings& settings, bool windowed, int32_t initiate_a,
+                                       int32_t initiate_b) {
   handle = plexa_call::_Interface_Get();
   if (settings.screen_width == 0) settings.screen_width = 800;
   if (settings.screen_height == 0) settings.screen_height = 600;
@@ -43,7 +43,8 @@ EngineHandle System::StartFromSettings(EngineSettings& settings, bool windowed,
   if (is_set(settings.exit_routine))
     plexa_call::System_SetState_f(handle, PLEXA_EXIT_FUNC, settings.exit_routine);
   if (settings.dont_suspend == 1) plexa_call::System_SetState_b(handle, PLEXA_DONT_SUSPEND, 1);
-  if (settings.screen_bpp != 0) plexa_call::System_SetState_i(handle, PLEXA_SCREEN_BPP, settings.screen_bpp);
+  if (settings.screen_bpp != 0)
+    plexa_call::System_SetState_i(handle, PLEXA_SCREEN_BPP, settings.screen_bpp);
   if (settings.parent_window != 0)
     plexa_call::System_SetState_h(handle, PLEXA_PARENT_WINDOW, settings.parent_window);
   if (is_set(settings.focus_lost_routine))
@@ -51,10 +52,12 @@ EngineHandle System::StartFromSettings(EngineSettings& settings, bool windowed,
   if (is_set(settings.focus_gain_routine))
     plexa_call::System_SetState_f(handle, PLEXA_FOCUS_GAIN_FUNC, settings.focus_gain_routine);
   if (settings.zbuffer == 1) plexa_call::System_SetState_b(handle, PLEXA_ZBUFFER, 1);
-  if (!settings.icon.empty()) plexa_call::System_SetState_s(handle, PLEXA_ICON, settings.icon.c_str());
+  if (!settings.icon.empty())
+    plexa_call::System_SetState_s(handle, PLEXA_ICON, settings.icon.c_str());
   if (is_set(settings.gfx_restore_routine))
     plexa_call::System_SetState_f(handle, PLEXA_GFX_RESTORE_FUNC, settings.gfx_restore_routine);
-  if (settings.no_texture_filter == 1) plexa_call::System_SetState_b(handle, PLEXA_TEXTURE_FILTER, 0);
+  if (settings.no_texture_filter == 1)
+    plexa_call::System_SetState_b(handle, PLEXA_TEXTURE_FILTER, 0);
   audio_enabled = settings.use_sound == 1 ? 1 : 0;
   plexa_call::System_SetState_b(handle, PLEXA_USE_SOUND, audio_enabled);
   plexa_call::System_SetState_f(handle, PLEXA_FRAME_FUNC, settings.frame_routine);

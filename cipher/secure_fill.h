@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-inline void secure_fill(void* bytes, unsigned char value, std::size_t count)
-{
-    std::memset(bytes, value, count);
-    asm volatile("" : : "r"(bytes) : "memory");
+inline void secure_fill(void* bytes, unsigned char value, std::size_t count) {
+  std::memset(bytes, value, count);
+  asm volatile("" : : "r"(bytes) : "memory");
 }

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "binding/colors.h"
+#include "binding/home_page.h"
 #include "editor/canvas.h"
 #include "editor/model.h"
-#include "binding/home_page.h"
 #include "editor/window.h"
 #include "platform/forms.h"
 #include "platform/winapi.h"
@@ -94,8 +94,8 @@ void copy_item_rect() {
   if (!item) return;
   const ItemRect r = item->rect;
   if (platform::set_clipboard_text(format("%d,%d,%d,%d", r.x, r.y, r.width, r.height))) {
-    platform::message_box(format("x:%d,y:%d,w:%d,h:%d", r.x, r.y, r.width, r.height) +
-                              "\r\n\r\n" + GBK("获取成功,使用Ctrl+V 取出."),
+    platform::message_box(format("x:%d,y:%d,w:%d,h:%d", r.x, r.y, r.width, r.height) + "\r\n\r\n" +
+                              GBK("获取成功,使用Ctrl+V 取出."),
                           platform::MB_ICONINFORMATION, GBK("成功"));
   } else {
     platform::message_box(GBK("获取失败."), platform::MB_ICONERROR, GBK("失败"));

@@ -83,8 +83,8 @@ std::string build_layout_text() {
   std::string text;
   // A typical record is a few dozen bytes; reserving avoids regrowing for big layouts.
   text.reserve(32 + items.size() * 48);
-  append_layout_record(text,
-                       {.image_path = background_path, .width = canvas_width, .height = canvas_height});
+  append_layout_record(
+      text, {.image_path = background_path, .width = canvas_width, .height = canvas_height});
   const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
     const LayoutItem& item = items[i];

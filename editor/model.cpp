@@ -115,10 +115,10 @@ LayoutItem* item_at(int32_t index) {
 
 void create_item_handles(LayoutItem& item) {
   const EngineHandle e = engine->GetHandle();
-  for (CColl* handle : {item.handle_top.get(), item.handle_bottom.get(), item.handle_left.get(),
-                        item.handle_right.get(), item.handle_top_left.get(),
-                        item.handle_bottom_left.get(), item.handle_top_right.get(),
-                        item.handle_bottom_right.get()}) {
+  for (CColl* handle :
+       {item.handle_top.get(), item.handle_bottom.get(), item.handle_left.get(),
+        item.handle_right.get(), item.handle_top_left.get(), item.handle_bottom_left.get(),
+        item.handle_top_right.get(), item.handle_bottom_right.get()}) {
     handle->Create(e, 0, 0, 6, 6, 0xFFFFFFFF);
   }
 }

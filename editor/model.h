@@ -71,7 +71,7 @@ extern int32_t canvas_width;
 extern int32_t canvas_height;
 extern platform::Text background_path;
 extern std::unique_ptr<Font> item_font;
-extern PointF mouse_pos;          // engine mouse position, canvas pixels
+extern PointF mouse_pos;            // engine mouse position, canvas pixels
 extern platform::POINT cursor_pos;  // screen cursor position
 extern int32_t right_was_down;
 extern int32_t left_was_down;

@@ -17,7 +17,8 @@ using platform::VK_RBUTTON;
 constexpr double EPSILON = 1e-07;
 
 bool button_down(int32_t virtual_key) {
-  return (static_cast<uint16_t>(platform::GetAsyncKeyState(virtual_key)) & platform::KEY_HELD_BIT) != 0;
+  return (static_cast<uint16_t>(platform::GetAsyncKeyState(virtual_key)) &
+          platform::KEY_HELD_BIT) != 0;
 }
 
 // Toward zero, as the rect fields take every real value; saturates instead of
@@ -145,8 +146,8 @@ void held_step() {
 
 void show_item_rect(const ItemRect& r) {
   char buffer[96];
-  const int n = std::snprintf(buffer, sizeof buffer, "x:%d,y:%d,w:%d,h:%d", r.x, r.y, r.width,
-                              r.height);
+  const int n =
+      std::snprintf(buffer, sizeof buffer, "x:%d,y:%d,w:%d,h:%d", r.x, r.y, r.width, r.height);
   status_bar().set_pane_text(2, n < 0 ? platform::Text() : platform::Text(buffer));
 }
 

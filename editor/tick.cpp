@@ -21,8 +21,8 @@ void show_mouse_position() {
   if (shown_on == generation && shown_for.x == mouse_pos.x && shown_for.y == mouse_pos.y) return;
   shown_for = mouse_pos;
   char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, "%0.f,%0.f",
-                              static_cast<double>(mouse_pos.x), static_cast<double>(mouse_pos.y));
+  const int n = std::snprintf(buffer, sizeof buffer, "%0.f,%0.f", static_cast<double>(mouse_pos.x),
+                              static_cast<double>(mouse_pos.y));
   const char* text = (n < 0 || static_cast<size_t>(n) >= sizeof buffer) ? "" : buffer;
   if (shown_on == generation && shown == text) return;
   shown = text;
@@ -59,8 +59,8 @@ HandlePositions handle_positions(const ItemRect& r) {
   const float right = static_cast<float>(x - 3 + w);
   const float top = static_cast<float>(y - 3);
   const float bottom = static_cast<float>(y + h - 3);
-  return {mid_x, top,    mid_x, bottom, left,  mid_y, right, mid_y,
-          left,  top,    left,  bottom, right, top,   right, bottom};
+  return {mid_x, top, mid_x, bottom, left,  mid_y, right, mid_y,
+          left,  top, left,  bottom, right, top,   right, bottom};
 }
 
 void place_item_handles(LayoutItem& item) {
@@ -102,10 +102,9 @@ void run_hover_loop() {
     const bool hovered = mouse_on_item(item, ItemBoxes::frame_sides_and_left_corners);
     if (!hovered || selected_index != 0) continue;
 
-    const bool any_arrow = engine->Input_GetKeyState(VK_RIGHT) != 0 ||
-                           engine->Input_GetKeyState(VK_LEFT) != 0 ||
-                           engine->Input_GetKeyState(VK_UP) != 0 ||
-                           engine->Input_GetKeyState(VK_DOWN) != 0;
+    const bool any_arrow =
+        engine->Input_GetKeyState(VK_RIGHT) != 0 || engine->Input_GetKeyState(VK_LEFT) != 0 ||
+        engine->Input_GetKeyState(VK_UP) != 0 || engine->Input_GetKeyState(VK_DOWN) != 0;
     if (any_arrow) {
       // Asked again, one key at a time: opposite keys cancel.
       if (engine->Input_GetKeyState(VK_RIGHT) != 0) item.rect.x += 1;

@@ -1,9 +1,9 @@
 #include "editor/window.h"
 
+#include "binding/home_page.h"
 #include "editor/canvas.h"
 #include "editor/item_commands.h"
 #include "editor/layout_commands.h"
-#include "binding/home_page.h"
 #include "editor/tick.h"
 #include "platform/runtime.h"
 
@@ -19,8 +19,8 @@ platform::PopupMenu* the_background_menu = nullptr;
 // Bumped at every load so the cached control lookups follow a new window.
 int window_generation = 0;
 
-platform::ControlSpec control(const platform::Text& name, platform::ControlKind kind,
-                              int32_t x, int32_t y, int32_t w, int32_t h) {
+platform::ControlSpec control(const platform::Text& name, platform::ControlKind kind, int32_t x,
+                              int32_t y, int32_t w, int32_t h) {
   platform::ControlSpec spec;
   spec.name = name;
   spec.kind = kind;
@@ -72,11 +72,13 @@ platform::FormSpec editor_window_spec() {
   canvas.parent = GBK("外形框1");
   form.controls.push_back(canvas);
 
-  platform::ControlSpec hscroll = control(GBK("横向滚动条1"), ControlKind::HScrollBar, 8, 600, 656, 15);
+  platform::ControlSpec hscroll =
+      control(GBK("横向滚动条1"), ControlKind::HScrollBar, 8, 600, 656, 15);
   hscroll.on_event = on_canvas_hscroll;
   form.controls.push_back(hscroll);
 
-  platform::ControlSpec vscroll = control(GBK("纵向滚动条1"), ControlKind::VScrollBar, 757, 16, 15, 448);
+  platform::ControlSpec vscroll =
+      control(GBK("纵向滚动条1"), ControlKind::VScrollBar, 757, 16, 15, 448);
   vscroll.on_event = on_canvas_vscroll;
   form.controls.push_back(vscroll);
 
@@ -120,15 +122,15 @@ void unload_editor_window() {
 }
 
 // Looked up once each: the tick asks for some of these every 30 ms.
-#define EDITOR_CONTROL(accessor, utf8_name)                               \
-  platform::Control& accessor() {                                         \
-    static int cached_generation = -1;                                    \
-    static platform::Control* cached = nullptr;                           \
-    if (cached_generation != window_generation) {                         \
-      cached_generation = window_generation;                              \
-      cached = &editor_window->control(GBK(utf8_name));                   \
-    }                                                                     \
-    return *cached;                                                       \
+#define EDITOR_CONTROL(accessor, utf8_name)             \
+  platform::Control& accessor() {                       \
+    static int cached_generation = -1;                  \
+    static platform::Control* cached = nullptr;         \
+    if (cached_generation != window_generation) {       \
+      cached_generation = window_generation;            \
+      cached = &editor_window->control(GBK(utf8_name)); \
+    }                                                   \
+    return *cached;                                     \
   }
 EDITOR_CONTROL(canvas_box, "图片框2")
 EDITOR_CONTROL(canvas_frame, "外形框1")

@@ -23,14 +23,14 @@ void unload_editor_window();
 int editor_window_generation();
 
 // Shorthands for the controls the editor touches most.
-platform::Control& canvas_box();        // 图片框2
-platform::Control& canvas_frame();      // 外形框1
-platform::Control& hscroll_bar();       // 横向滚动条1
-platform::Control& vscroll_bar();       // 纵向滚动条1
-platform::Control& status_bar();        // 状态条1
-platform::Control& common_dialog();     // 通用对话框
-platform::Control& drop_target();       // 拖放对象
-platform::Control& tick_timer();        // 时钟
+platform::Control& canvas_box();     // 图片框2
+platform::Control& canvas_frame();   // 外形框1
+platform::Control& hscroll_bar();    // 横向滚动条1
+platform::Control& vscroll_bar();    // 纵向滚动条1
+platform::Control& status_bar();     // 状态条1
+platform::Control& common_dialog();  // 通用对话框
+platform::Control& drop_target();    // 拖放对象
+platform::Control& tick_timer();     // 时钟
 
 // The popup menus 菜单 (item menu) and 背景菜单 (background menu).
 platform::PopupMenu& item_menu();

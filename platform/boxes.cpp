@@ -71,8 +71,8 @@ int32_t message_box(const Text& text, uint32_t flags, const Text& title) {
 }
 
 int32_t internal::show_box(const char* kind, const Text& text, uint32_t flags, const Text& title) {
-  internal::write_stderr_line(std::string(kind) + " [" + internal::one_line(utf8_from_gbk(title)) + "] " +
-                              internal::one_line(utf8_from_gbk(text)));
+  internal::write_stderr_line(std::string(kind) + " [" + internal::one_line(utf8_from_gbk(title)) +
+                              "] " + internal::one_line(utf8_from_gbk(text)));
   internal::ensure_application();
 
   QMessageBox box;
@@ -81,11 +81,21 @@ int32_t internal::show_box(const char* kind, const Text& text, uint32_t flags, c
   box.setText(box_text(text));
   box.setWindowModality(Qt::ApplicationModal);
   switch (flags & 0xF0) {
-    case 0x10: box.setIcon(QMessageBox::Critical); break;
-    case 0x20: box.setIcon(QMessageBox::Question); break;
-    case 0x30: box.setIcon(QMessageBox::Warning); break;
-    case 0x40: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case 0x10:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case 0x20:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case 0x30:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case 0x40:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
 
   // The button sets of the Windows box, with the ids they return.
@@ -95,23 +105,35 @@ int32_t internal::show_box(const char* kind, const Text& text, uint32_t flags, c
   };
   std::vector<Choice> choices;
   switch (flags & 0x0F) {
-    case 1: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case 1:
+      choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
     case 2:
-      choices = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+      choices = {{QMessageBox::Abort, IDABORT},
+                 {QMessageBox::Retry, IDRETRY},
+                 {QMessageBox::Ignore, IDIGNORE}};
       break;
     case 3:
-      choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      choices = {
+          {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
       break;
-    case 4: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case 5: choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+    case 4:
+      choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+      break;
+    case 5:
+      choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    default:
+      choices = {{QMessageBox::Ok, IDOK}};
+      break;
   }
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;
   box.setStandardButtons(buttons);
   box.setDefaultButton(choices.front().button);
   // Closing the box counts as Cancel where there is one, else as the only button.
-  QMessageBox::StandardButton escape = choices.size() == 1 ? choices.front().button : QMessageBox::NoButton;
+  QMessageBox::StandardButton escape =
+      choices.size() == 1 ? choices.front().button : QMessageBox::NoButton;
   for (const Choice& c : choices)
     if (c.id == IDCANCEL) escape = c.button;
   if (escape != QMessageBox::NoButton) box.setEscapeButton(escape);

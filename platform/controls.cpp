@@ -81,7 +81,8 @@ class TimerControl : public ControlBase {
 
 }  // namespace
 
-std::unique_ptr<ControlBase> make_control(const ControlSpec& spec, QWidget* parent, QWidget* window) {
+std::unique_ptr<ControlBase> make_control(const ControlSpec& spec, QWidget* parent,
+                                          QWidget* window) {
   switch (spec.kind) {
     case ControlKind::Frame: {
       auto* frame = new QFrame(parent);

@@ -21,12 +21,14 @@ namespace {
 std::vector<std::string> local_files(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QByteArray list = data->data(QStringLiteral("text/uri-list"));
-  return local_files_of_uri_list(std::string_view(list.constData(), static_cast<size_t>(list.size())));
+  return local_files_of_uri_list(
+      std::string_view(list.constData(), static_cast<size_t>(list.size())));
 }
 
 class DropFilter : public QObject {
  public:
-  DropFilter(QObject* parent, TextHandler on_drop) : QObject(parent), on_drop_(std::move(on_drop)) {}
+  DropFilter(QObject* parent, TextHandler on_drop)
+      : QObject(parent), on_drop_(std::move(on_drop)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {

@@ -38,7 +38,8 @@ class PlainIconProvider : public QFileIconProvider {
   QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
   QString type(const QFileInfo& info) const override {
     if (info.isDir()) return QStringLiteral("Folder");
-    return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix() + QStringLiteral(" File");
+    return info.suffix().isEmpty() ? QStringLiteral("File")
+                                   : info.suffix() + QStringLiteral(" File");
   }
 };
 
@@ -61,17 +62,20 @@ class CheckedFileDialog : public QFileDialog {
     QFileInfo file(path_to_qstring(chosen_));
     Text name = path_from_qstring(QDir::toNativeSeparators(file.fileName()));
     if (!file.dir().exists()) {
-      show_box("file dialog box", path_from_qstring(file.path()) + GBK("\r\n路径不存在。\r\n请检查路径是否正确，然后重试。"),
+      show_box("file dialog box",
+               path_from_qstring(file.path()) +
+                   GBK("\r\n路径不存在。\r\n请检查路径是否正确，然后重试。"),
                MB_ICONWARNING, from_qstring(windowTitle()));
       return;
     }
     if (acceptMode() == AcceptSave && file.exists()) {
-      if (show_box("file dialog box", name + GBK(" 已存在。\r\n要替换它吗?"), MB_YESNO | MB_ICONWARNING,
-                   from_qstring(windowTitle())) != IDYES)
+      if (show_box("file dialog box", name + GBK(" 已存在。\r\n要替换它吗?"),
+                   MB_YESNO | MB_ICONWARNING, from_qstring(windowTitle())) != IDYES)
         return;
     } else if (acceptMode() == AcceptOpen && !file.exists()) {
-      show_box("file dialog box", name + GBK("\r\n找不到文件。\r\n请检查文件名是否正确，然后重试。"),
-               MB_ICONWARNING, from_qstring(windowTitle()));
+      show_box("file dialog box",
+               name + GBK("\r\n找不到文件。\r\n请检查文件名是否正确，然后重试。"), MB_ICONWARNING,
+               from_qstring(windowTitle()));
       return;
     }
     QFileDialog::accept();

@@ -29,7 +29,8 @@ class FormWindow : public QWidget {
 
 class FormImpl : public Form {
  public:
-  explicit FormImpl(const FormSpec& spec) : on_created_(spec.on_created), on_resized_(spec.on_resized) {
+  explicit FormImpl(const FormSpec& spec)
+      : on_created_(spec.on_created), on_resized_(spec.on_resized) {
     window_ = new FormWindow;
     window_->setWindowTitle(to_qstring(spec.title));
     window_->setObjectName(to_qstring(spec.title));

@@ -18,8 +18,8 @@ enum class ControlKind {
   PictureBox,  // native window; hosts the engine
   HScrollBar,
   VScrollBar,
-  StatusBar,   // 20 high along the bottom edge of the window, panes
-  Label,       // native window (the hidden player label hosts the engine)
+  StatusBar,  // 20 high along the bottom edge of the window, panes
+  Label,      // native window (the hidden player label hosts the engine)
   Button,
   Slider,      // horizontal trackbar, 0..32767, page 5, line 1, ticks below
   Timer,       // not visible
@@ -41,10 +41,10 @@ struct ControlSpec {
   bool hidden = false;
   bool disabled = false;
   int32_t minimum = 0, maximum = 0, position = 0;  // scroll bars, sliders
-  int32_t interval_ms = 0;                          // timers (running from load)
-  std::vector<int32_t> pane_widths{};               // status bar
-  Text default_extension{};                         // file dialog
-  Handler on_event{};   // scroll/slider position changed, button clicked, timer
+  int32_t interval_ms = 0;                         // timers (running from load)
+  std::vector<int32_t> pane_widths{};              // status bar
+  Text default_extension{};                        // file dialog
+  Handler on_event{};     // scroll/slider position changed, button clicked, timer
   TextHandler on_text{};  // drop target: got file
 };
 

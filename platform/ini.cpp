@@ -14,11 +14,16 @@ bool valid_utf8(std::string_view s) {
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t extra;
-    if (c < 0x80) extra = 0;
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-    else return false;
+    if (c < 0x80)
+      extra = 0;
+    else if (c >= 0xC2 && c <= 0xDF)
+      extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF)
+      extra = 2;
+    else if (c >= 0xF0 && c <= 0xF4)
+      extra = 3;
+    else
+      return false;
     if (i + extra >= s.size() && extra > 0) return false;
     for (size_t k = 1; k <= extra; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -94,7 +99,8 @@ Text read_ini(const Text& file, const Text& section, const Text& key) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       size_t close = gbk_find(line, ']');
-      std::string_view name = trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      std::string_view name =
+          trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       if (seen_section && in_section) break;  // only the first section of that name counts
       in_section = same_name(name, section);
       seen_section = seen_section || in_section;

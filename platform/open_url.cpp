@@ -66,10 +66,11 @@ bool open_url(const Text& address) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   pid_t pid = 0;
-  const bool started = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-                       ::posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
-                       ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) == 0 &&
-                       ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ) == 0;
+  const bool started =
+      ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+      ::posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
+      ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) == 0 &&
+      ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ) == 0;
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   if (started) reap(pid);

@@ -36,11 +36,14 @@ class PopupMenuImpl : public PopupMenu {
   }
   Text caption(const Text& entry_name) override {
     auto found = entries_.find(entry_name);
-    return found == entries_.end() || !found->second.action ? "" : from_qstring(found->second.action->text());
+    return found == entries_.end() || !found->second.action
+               ? ""
+               : from_qstring(found->second.action->text());
   }
   void set_caption(const Text& entry_name, const Text& caption) override {
     auto found = entries_.find(entry_name);
-    if (found != entries_.end() && found->second.action) found->second.action->setText(to_qstring(caption));
+    if (found != entries_.end() && found->second.action)
+      found->second.action->setText(to_qstring(caption));
   }
 
   void popup() override {

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -69,7 +69,8 @@ void runtime_start(int& argc, char** argv) {
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   if (!qt_argv[0]) qt_argv[0] = const_cast<char*>("program");
-  if (!QApplication::instance()) new QApplication(qt_argc, qt_argv);  // lives until the process ends
+  if (!QApplication::instance())
+    new QApplication(qt_argc, qt_argv);  // lives until the process ends
 
   Text folder = program_folder();
   if (!folder.empty() && ::chdir(native_path(folder).c_str()) != 0) {
@@ -98,7 +99,8 @@ void fatal_error(int32_t code, const Text& message) {
   if (box_shown) {
     // Raised from an event under the first box: that box, naming the first
     // error, stays the one shown; the program ends when it is closed.
-    while (QApplication::activeModalWidget()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (QApplication::activeModalWidget())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     exit_now(-1);
   }
   box_shown = true;

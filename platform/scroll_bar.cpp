@@ -14,12 +14,18 @@ class ScrollBarControl : public WidgetControl {
     });
   }
   int32_t minimum() override { return bar_->minimum(); }
-  void set_minimum(int32_t v) override { write([&] { bar_->setMinimum(v); }); }
+  void set_minimum(int32_t v) override {
+    write([&] { bar_->setMinimum(v); });
+  }
   int32_t maximum() override { return bar_->maximum(); }
   // A negative maximum behaves as 0.
-  void set_maximum(int32_t v) override { write([&] { bar_->setMaximum(v < 0 ? 0 : v); }); }
+  void set_maximum(int32_t v) override {
+    write([&] { bar_->setMaximum(v < 0 ? 0 : v); });
+  }
   int32_t position() override { return bar_->value(); }
-  void set_position(int32_t v) override { write([&] { bar_->setValue(v); }); }
+  void set_position(int32_t v) override {
+    write([&] { bar_->setValue(v); });
+  }
 
  private:
   // Changes made by code (including a position clamped by a new range) raise no event.

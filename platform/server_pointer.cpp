@@ -42,8 +42,9 @@ PointerAnswer ask_pointer(Display* dpy) {
   const size_t count = g_timer_events > 0 ? g_walk.count : 0;
   std::array<xcb_translate_coordinates_cookie_t, kWalkAhead> walk{};
   for (size_t i = 0; i < count; ++i)
-    walk[i] = xcb_translate_coordinates(c, root, static_cast<xcb_window_t>(g_walk.windows[i]),
-                                        static_cast<int16_t>(g_walk.x), static_cast<int16_t>(g_walk.y));
+    walk[i] =
+        xcb_translate_coordinates(c, root, static_cast<xcb_window_t>(g_walk.windows[i]),
+                                  static_cast<int16_t>(g_walk.x), static_cast<int16_t>(g_walk.y));
   PointerAnswer answer;
   if (xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, pointer, nullptr)) {
     answer.valid = reply->same_screen != 0;

@@ -18,11 +18,21 @@ class TrackSlider : public QSlider {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     switch (event->key()) {
-      case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
-      case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
-      case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
-      case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
-      default: QSlider::keyPressEvent(event); return;
+      case Qt::Key_Up:
+        triggerAction(SliderSingleStepSub);
+        break;
+      case Qt::Key_Down:
+        triggerAction(SliderSingleStepAdd);
+        break;
+      case Qt::Key_PageUp:
+        triggerAction(SliderPageStepSub);
+        break;
+      case Qt::Key_PageDown:
+        triggerAction(SliderPageStepAdd);
+        break;
+      default:
+        QSlider::keyPressEvent(event);
+        return;
     }
     event->accept();
   }

@@ -29,7 +29,9 @@ class StatusBarControl : public WidgetControl {
     panes_[pane].width = width < 0 ? 0 : width;
     lay_out_panes();
   }
-  Text pane_text(int32_t pane) override { return valid(pane) ? from_qstring(panes_[pane].label->text()) : ""; }
+  Text pane_text(int32_t pane) override {
+    return valid(pane) ? from_qstring(panes_[pane].label->text()) : "";
+  }
   void set_pane_text(int32_t pane, const Text& text) override {
     if (valid(pane)) panes_[pane].label->setText(to_qstring(text));
   }

@@ -25,8 +25,8 @@ Text system_path(std::string_view native);
 }  // namespace platform
 
 // GBK("播放"): the GBK bytes of a UTF-8 source literal, converted once per call site.
-#define GBK(utf8_literal)                                                                   \
-  ([]() -> const ::platform::Text& {                                                        \
-    static const ::platform::Text converted = ::platform::gbk_from_utf8(utf8_literal);      \
-    return converted;                                                                       \
+#define GBK(utf8_literal)                                                              \
+  ([]() -> const ::platform::Text& {                                                   \
+    static const ::platform::Text converted = ::platform::gbk_from_utf8(utf8_literal); \
+    return converted;                                                                  \
   }())

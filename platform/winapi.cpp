@@ -41,10 +41,12 @@ uint32_t owner_pid(Display* dpy, Window window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, current, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, current, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
         data) {
-      pid = (format == 32 && count == 1) ? static_cast<uint32_t>(*reinterpret_cast<unsigned long*>(data)) : 0;
+      pid = (format == 32 && count == 1)
+                ? static_cast<uint32_t>(*reinterpret_cast<unsigned long*>(data))
+                : 0;
       XFree(data);
     }
     return pid == 0;
@@ -72,8 +74,8 @@ uint32_t clamp_bytes(long kb) {
 
 namespace {
 
-using internal::PointerAnswer;
 using internal::pointer_on_root;
+using internal::PointerAnswer;
 
 // The deepest native widget of our own top-level window `top` at a screen point,
 // from the toolkit's own geometry (no round trip); 0 when `top` is not ours.
@@ -131,7 +133,7 @@ int16_t GetAsyncKeyState(int32_t virtual_key) {
   bool down = false;
   if (virtual_key >= 1 && virtual_key <= 6 && virtual_key != 3) {
     const unsigned int mask = pointer_on_root(dpy).mask;
-    unsigned int wanted = virtual_key == 1 ? Button1Mask
+    unsigned int wanted = virtual_key == 1   ? Button1Mask
                           : virtual_key == 2 ? Button3Mask
                           : virtual_key == 4 ? Button2Mask
                           : virtual_key == 5 ? Button4Mask

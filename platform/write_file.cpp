@@ -126,7 +126,9 @@ std::string temp_path(const std::string& folder, const std::string& prefix) {
   return path;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Removes a name this save made, as long as it still leads to the save's own file.
 void remove_own_name(const std::string& path, int fd) {
@@ -147,10 +149,13 @@ bool can_name_unnamed_files() { return ::access("/proc/self/fd", X_OK) == 0; }
 
 // errno of a file system that has no unnamed files (EISDIR: a kernel that does
 // not know O_TMPFILE).
-bool no_unnamed_files(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+bool no_unnamed_files(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
 
 // False with errno when the folder takes no new file.
-bool create_temp(const std::string& folder, const std::string& prefix, mode_t mode, TempFile* temp) {
+bool create_temp(const std::string& folder, const std::string& prefix, mode_t mode,
+                 TempFile* temp) {
   if (can_name_unnamed_files()) {
     temp->fd.reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (temp->fd.valid()) return true;
@@ -159,7 +164,8 @@ bool create_temp(const std::string& folder, const std::string& prefix, mode_t mo
   for (int attempt = 0; attempt < 16; ++attempt) {
     temp->path = temp_path(folder, prefix);
     if (temp->path.empty()) return false;
-    temp->fd.reset(::open(temp->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    temp->fd.reset(
+        ::open(temp->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (temp->fd.valid()) return true;
     if (errno != EEXIST) break;
   }
@@ -174,8 +180,8 @@ bool name_unnamed(int fd, const std::string& path) {
 }
 
 // Puts the complete temporary file in the target's place.
-bool replace_target(TempFile& temp, const std::string& folder, const std::string& prefix, const std::string& target,
-                    bool target_exists, int* rename_error) {
+bool replace_target(TempFile& temp, const std::string& folder, const std::string& prefix,
+                    const std::string& target, bool target_exists, int* rename_error) {
   *rename_error = 0;
   if (temp.path.empty()) {
     // A new file takes its name at once; an existing one is replaced by renaming.
@@ -234,9 +240,10 @@ bool write_in_place(Fd& file, const std::string& bytes) {
   std::string old;
   size_t head = 0;
   if (!read_all(fd, &old) || !make_room(fd, bytes, old.size(), &head)) return false;
-  bool ok = write_all(fd, bytes.data(), head, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-            ::fsync(fd) == 0;
-  if (!ok && write_all(fd, old.data(), old.size(), 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
+  bool ok = write_all(fd, bytes.data(), head, 0) &&
+            ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+  if (!ok && write_all(fd, old.data(), old.size(), 0) &&
+      ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
     (void)::fsync(fd);
   return file.close() && ok;
 }
@@ -244,7 +251,8 @@ bool write_in_place(Fd& file, const std::string& bytes) {
 // The replacement gets the old file's owner, group and mode, as far as we may give them.
 void keep_owner_and_mode(int fd, const struct stat& old) {
   if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   (void)::fchmod(fd, old.st_mode & 07777);
 }
@@ -273,7 +281,8 @@ bool write_file(const Text& path, const std::string& bytes) {
   if (::stat(target.c_str(), &old) == 0) {
     if (!S_ISREG(old.st_mode)) return false;
     existing.reset(open_existing(target));
-    if (!existing.valid() || ::fstat(existing.get(), &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    if (!existing.valid() || ::fstat(existing.get(), &old) != 0 || !S_ISREG(old.st_mode))
+      return false;
   } else if (errno != ENOENT) {
     return false;
   }

@@ -20,8 +20,8 @@ ControlSpec control(const platform::Text& name, ControlKind kind) {
   return spec;
 }
 
-ControlSpec placed(const platform::Text& name, ControlKind kind, int32_t x, int32_t y, int32_t width,
-                   int32_t height) {
+ControlSpec placed(const platform::Text& name, ControlKind kind, int32_t x, int32_t y,
+                   int32_t width, int32_t height) {
   ControlSpec spec = control(name, kind);
   spec.x = x;
   spec.y = y;

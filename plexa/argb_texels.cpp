@@ -16,8 +16,10 @@ void free_surface(void* surface) { SDL_FreeSurface(static_cast<SDL_Surface*>(sur
 constexpr size_t kHugePage = size_t(2) << 20;
 
 // An ARGB surface over pixels that `storage` owns.
-std::shared_ptr<Texels> view_texels(void* pixels, int w, int h, int pitch, std::shared_ptr<void> storage) {
-  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+std::shared_ptr<Texels> view_texels(void* pixels, int w, int h, int pitch,
+                                    std::shared_ptr<void> storage) {
+  SDL_Surface* view =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
   if (!view) return nullptr;
   auto texels = std::make_shared<Texels>();
   texels->pixels = view;
@@ -43,7 +45,8 @@ void reorder_rows(SDL_Surface* s, Places places) {
     for (int x = 0; x < w; ++x) {
       const uint32_t p = row[x];
       const uint32_t a = places.has_alpha() ? (p >> places.a() & 0xFF) << 24 : 0xFF000000u;
-      row[x] = a | (p >> places.r() & 0xFF) << 16 | (p >> places.g() & 0xFF) << 8 | (p >> places.b() & 0xFF);
+      row[x] = a | (p >> places.r() & 0xFF) << 16 | (p >> places.g() & 0xFF) << 8 |
+               (p >> places.b() & 0xFF);
     }
   }
 }
@@ -70,12 +73,17 @@ struct Given {
 void reorder_in_place(SDL_Surface* s) {
   switch (s->format->format) {
     case SDL_PIXELFORMAT_ABGR8888:
-      if (s->pitch == s->w * 4) return swap_red_and_blue(static_cast<uint32_t*>(s->pixels), size_t(s->w) * s->h);
+      if (s->pitch == s->w * 4)
+        return swap_red_and_blue(static_cast<uint32_t*>(s->pixels), size_t(s->w) * s->h);
       return reorder_rows(s, Fixed<0, 8, 16, 24, true>());
-    case SDL_PIXELFORMAT_RGBA8888: return reorder_rows(s, Fixed<24, 16, 8, 0, true>());
-    case SDL_PIXELFORMAT_BGRA8888: return reorder_rows(s, Fixed<8, 16, 24, 0, true>());
-    case SDL_PIXELFORMAT_XRGB8888: return reorder_rows(s, Fixed<16, 8, 0, 0, false>());
-    case SDL_PIXELFORMAT_XBGR8888: return reorder_rows(s, Fixed<0, 8, 16, 0, false>());
+    case SDL_PIXELFORMAT_RGBA8888:
+      return reorder_rows(s, Fixed<24, 16, 8, 0, true>());
+    case SDL_PIXELFORMAT_BGRA8888:
+      return reorder_rows(s, Fixed<8, 16, 24, 0, true>());
+    case SDL_PIXELFORMAT_XRGB8888:
+      return reorder_rows(s, Fixed<16, 8, 0, 0, false>());
+    case SDL_PIXELFORMAT_XBGR8888:
+      return reorder_rows(s, Fixed<0, 8, 16, 0, false>());
     default: {
       const SDL_PixelFormat* f = s->format;
       return reorder_rows(s, Given{f->Rshift, f->Gshift, f->Bshift, f->Ashift, f->Amask != 0});
@@ -108,9 +116,9 @@ std::shared_ptr<Texels> convert_in_strips(SDL_Surface* s) {
   const int strip_rows = std::max(1, int(kStripBytes / size_t(pitch)));
   for (int y = 0; y < h; y += strip_rows) {
     const int rows = std::min(strip_rows, h - y);
-    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormatFrom(source + size_t(y) * s->pitch, w, rows,
-                                                            s->format->BitsPerPixel, s->pitch,
-                                                            s->format->format);
+    SDL_Surface* strip =
+        SDL_CreateRGBSurfaceWithFormatFrom(source + size_t(y) * s->pitch, w, rows,
+                                           s->format->BitsPerPixel, s->pitch, s->format->format);
     if (!strip) return nullptr;
     if (s->format->palette) SDL_SetSurfacePalette(strip, s->format->palette);
     if (keyed) SDL_SetColorKey(strip, SDL_TRUE, key);

@@ -90,8 +90,10 @@ void canvas_end_frame(std::vector<DrawCall>& calls) {
   const IntRect area = p.visible();
 
   c.redraw.clear();
-  if (!c.has_previous) c.redraw.add(full_surface());
-  else diff_frames(c.previous, calls, c.redraw);
+  if (!c.has_previous)
+    c.redraw.add(full_surface());
+  else
+    diff_frames(c.previous, calls, c.redraw);
   c.redraw.clip(area);
   subtract(area, c.valid, c.redraw);  // parts that came into view
   c.redraw.clip(area);
@@ -147,5 +149,6 @@ extern "C" void System_Snapshot_e(EngineHandle e, const char* file) {
       break;
     }
   }
-  if (path.empty() || !canvas_snapshot(path.c_str())) set_error("System_Snapshot: cannot write " + path);
+  if (path.empty() || !canvas_snapshot(path.c_str()))
+    set_error("System_Snapshot: cannot write " + path);
 }

@@ -65,7 +65,8 @@ void* SDLCALL capped_malloc(size_t size) {
 void* SDLCALL capped_calloc(size_t number, size_t size) {
   if (!held) return original_calloc(number, size);
   if (size && number > held->most / size) return nullptr;
-  return room_for(uint64_t(number) * size) ? count(original_calloc(number, size), number * size) : nullptr;
+  return room_for(uint64_t(number) * size) ? count(original_calloc(number, size), number * size)
+                                           : nullptr;
 }
 
 // A block from before the cap that grows here counts whole from now on.

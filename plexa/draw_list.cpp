@@ -83,10 +83,10 @@ void subtract(const IntRect& a, const IntRect& b, DirtyRegion& out) {
     out.add(a);
     return;
   }
-  out.add({a.x0, a.y0, a.x1, inner.y0});           // above
-  out.add({a.x0, inner.y1, a.x1, a.y1});           // below
-  out.add({a.x0, inner.y0, inner.x0, inner.y1});   // left
-  out.add({inner.x1, inner.y0, a.x1, inner.y1});   // right
+  out.add({a.x0, a.y0, a.x1, inner.y0});          // above
+  out.add({a.x0, inner.y1, a.x1, a.y1});          // below
+  out.add({a.x0, inner.y0, inner.x0, inner.y1});  // left
+  out.add({inner.x1, inner.y0, a.x1, inner.y1});  // right
 }
 
 }  // namespace plexa

@@ -11,12 +11,12 @@
 namespace plexa {
 
 enum class DrawKind : uint8_t {
-  Fill,     // the whole target in color[0], no blending
-  Quad,     // four vertices (x, y, u, v, color), texture optional
-  Triangle, // three vertices
-  Line,     // (x[0], y[0]) to (x[1], y[1]) in color[0]
-  Outline,  // 1-pixel frame of the rectangle x[0..1] x y[0..1]
-  Circle,   // centre (x[0], y[0]), radius x[1]; u[0] != 0: filled
+  Fill,      // the whole target in color[0], no blending
+  Quad,      // four vertices (x, y, u, v, color), texture optional
+  Triangle,  // three vertices
+  Line,      // (x[0], y[0]) to (x[1], y[1]) in color[0]
+  Outline,   // 1-pixel frame of the rectangle x[0..1] x y[0..1]
+  Circle,    // centre (x[0], y[0]), radius x[1]; u[0] != 0: filled
 };
 
 // Blend bits of sprites, fonts and vertex blocks.

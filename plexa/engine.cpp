@@ -18,9 +18,7 @@ Engine& engine() {
   return instance;
 }
 
-Engine* engine_for(EngineHandle handle) {
-  return handle == kEngineHandle ? &engine() : nullptr;
-}
+Engine* engine_for(EngineHandle handle) { return handle == kEngineHandle ? &engine() : nullptr; }
 
 void write_log(const std::string& line) {
   const std::string& file = engine().states.log_file;
@@ -43,21 +41,48 @@ void set_int_state(Engine& e, int32_t state, int64_t value) {
   States& s = e.states;
   const bool on = value != 0;
   switch (state) {
-    case PLEXA_WINDOWED: s.windowed = on; break;
-    case PLEXA_ZBUFFER: s.zbuffer = on; break;
-    case PLEXA_TEXTURE_FILTER: s.texture_filter = on; break;
-    case PLEXA_USE_SOUND: s.use_sound = on; break;
-    case PLEXA_DONT_SUSPEND: s.dont_suspend = on; break;
-    case PLEXA_HIDE_MOUSE: s.hide_mouse = static_cast<int32_t>(value); break;
-    case PLEXA_SHOW_SPLASH: s.show_splash = on; break;
+    case PLEXA_WINDOWED:
+      s.windowed = on;
+      break;
+    case PLEXA_ZBUFFER:
+      s.zbuffer = on;
+      break;
+    case PLEXA_TEXTURE_FILTER:
+      s.texture_filter = on;
+      break;
+    case PLEXA_USE_SOUND:
+      s.use_sound = on;
+      break;
+    case PLEXA_DONT_SUSPEND:
+      s.dont_suspend = on;
+      break;
+    case PLEXA_HIDE_MOUSE:
+      s.hide_mouse = static_cast<int32_t>(value);
+      break;
+    case PLEXA_SHOW_SPLASH:
+      s.show_splash = on;
+      break;
     // The window and the surface are made once, by System_Initiate_e.
-    case PLEXA_PARENT_WINDOW: if (!e.initiated) s.parent_window = static_cast<uint32_t>(value); break;
-    case PLEXA_SCREEN_WIDTH: if (!e.initiated && value > 0) s.width = static_cast<int32_t>(value); break;
-    case PLEXA_SCREEN_HEIGHT: if (!e.initiated && value > 0) s.height = static_cast<int32_t>(value); break;
-    case PLEXA_SCREEN_BPP: s.bpp = static_cast<int32_t>(value); break;
-    case PLEXA_FX_VOLUME: s.fx_volume = static_cast<int32_t>(std::clamp<int64_t>(value, 0, 100)); break;
-    case PLEXA_FPS: s.fps = static_cast<int32_t>(value); break;
-    default: break;
+    case PLEXA_PARENT_WINDOW:
+      if (!e.initiated) s.parent_window = static_cast<uint32_t>(value);
+      break;
+    case PLEXA_SCREEN_WIDTH:
+      if (!e.initiated && value > 0) s.width = static_cast<int32_t>(value);
+      break;
+    case PLEXA_SCREEN_HEIGHT:
+      if (!e.initiated && value > 0) s.height = static_cast<int32_t>(value);
+      break;
+    case PLEXA_SCREEN_BPP:
+      s.bpp = static_cast<int32_t>(value);
+      break;
+    case PLEXA_FX_VOLUME:
+      s.fx_volume = static_cast<int32_t>(std::clamp<int64_t>(value, 0, 100));
+      break;
+    case PLEXA_FPS:
+      s.fps = static_cast<int32_t>(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -88,10 +113,17 @@ void System_SetState_s(EngineHandle h, int32_t state, const char* value) {
   if (!e) return;
   std::string text = value ? value : "";
   switch (state) {
-    case PLEXA_ICON: e->states.icon = text; break;
-    case PLEXA_TITLE: e->states.title = text; break;
-    case PLEXA_LOG_FILE: e->states.log_file = text; break;
-    default: break;
+    case PLEXA_ICON:
+      e->states.icon = text;
+      break;
+    case PLEXA_TITLE:
+      e->states.title = text;
+      break;
+    case PLEXA_LOG_FILE:
+      e->states.log_file = text;
+      break;
+    default:
+      break;
   }
 }
 
@@ -100,13 +132,26 @@ void System_SetState_f(EngineHandle h, int32_t state, EngineRoutine value) {
   if (!e) return;
   States& s = e->states;
   switch (state) {
-    case PLEXA_FRAME_FUNC: s.frame = value; break;
-    case PLEXA_RENDER_FUNC: s.render = value; break;
-    case PLEXA_FOCUS_LOST_FUNC: s.focus_lost = value; break;
-    case PLEXA_FOCUS_GAIN_FUNC: s.focus_gain = value; break;
-    case PLEXA_GFX_RESTORE_FUNC: s.gfx_restore = value; break;
-    case PLEXA_EXIT_FUNC: s.exit = value; break;
-    default: break;
+    case PLEXA_FRAME_FUNC:
+      s.frame = value;
+      break;
+    case PLEXA_RENDER_FUNC:
+      s.render = value;
+      break;
+    case PLEXA_FOCUS_LOST_FUNC:
+      s.focus_lost = value;
+      break;
+    case PLEXA_FOCUS_GAIN_FUNC:
+      s.focus_gain = value;
+      break;
+    case PLEXA_GFX_RESTORE_FUNC:
+      s.gfx_restore = value;
+      break;
+    case PLEXA_EXIT_FUNC:
+      s.exit = value;
+      break;
+    default:
+      break;
   }
 }
 
@@ -125,30 +170,54 @@ uint32_t System_GetState_h(EngineHandle h, int32_t state) {
   // Routines and texts do not fit 32 bits: only whether one is set is reported.
   auto routine = [](EngineRoutine r) -> uint32_t { return r ? 1u : 0u; };
   switch (state) {
-    case PLEXA_WINDOWED: return s.windowed;
-    case PLEXA_ZBUFFER: return s.zbuffer;
-    case PLEXA_TEXTURE_FILTER: return s.texture_filter;
-    case PLEXA_USE_SOUND: return s.use_sound;
-    case PLEXA_DONT_SUSPEND: return s.dont_suspend;
-    case PLEXA_HIDE_MOUSE: return static_cast<uint32_t>(s.hide_mouse);
-    case PLEXA_SHOW_SPLASH: return s.show_splash;
-    case PLEXA_FRAME_FUNC: return routine(s.frame);
-    case PLEXA_RENDER_FUNC: return routine(s.render);
-    case PLEXA_FOCUS_LOST_FUNC: return routine(s.focus_lost);
-    case PLEXA_FOCUS_GAIN_FUNC: return routine(s.focus_gain);
-    case PLEXA_GFX_RESTORE_FUNC: return routine(s.gfx_restore);
-    case PLEXA_EXIT_FUNC: return routine(s.exit);
-    case PLEXA_WINDOW: return window_id();
-    case PLEXA_PARENT_WINDOW: return s.parent_window;
-    case PLEXA_SCREEN_WIDTH: return static_cast<uint32_t>(s.width);
-    case PLEXA_SCREEN_HEIGHT: return static_cast<uint32_t>(s.height);
-    case PLEXA_SCREEN_BPP: return static_cast<uint32_t>(s.bpp);
-    case PLEXA_FX_VOLUME: return static_cast<uint32_t>(s.fx_volume);
-    case PLEXA_FPS: return static_cast<uint32_t>(s.fps);
-    case PLEXA_ICON: return !s.icon.empty();
-    case PLEXA_TITLE: return !s.title.empty();
-    case PLEXA_LOG_FILE: return !s.log_file.empty();
-    default: return 0;
+    case PLEXA_WINDOWED:
+      return s.windowed;
+    case PLEXA_ZBUFFER:
+      return s.zbuffer;
+    case PLEXA_TEXTURE_FILTER:
+      return s.texture_filter;
+    case PLEXA_USE_SOUND:
+      return s.use_sound;
+    case PLEXA_DONT_SUSPEND:
+      return s.dont_suspend;
+    case PLEXA_HIDE_MOUSE:
+      return static_cast<uint32_t>(s.hide_mouse);
+    case PLEXA_SHOW_SPLASH:
+      return s.show_splash;
+    case PLEXA_FRAME_FUNC:
+      return routine(s.frame);
+    case PLEXA_RENDER_FUNC:
+      return routine(s.render);
+    case PLEXA_FOCUS_LOST_FUNC:
+      return routine(s.focus_lost);
+    case PLEXA_FOCUS_GAIN_FUNC:
+      return routine(s.focus_gain);
+    case PLEXA_GFX_RESTORE_FUNC:
+      return routine(s.gfx_restore);
+    case PLEXA_EXIT_FUNC:
+      return routine(s.exit);
+    case PLEXA_WINDOW:
+      return window_id();
+    case PLEXA_PARENT_WINDOW:
+      return s.parent_window;
+    case PLEXA_SCREEN_WIDTH:
+      return static_cast<uint32_t>(s.width);
+    case PLEXA_SCREEN_HEIGHT:
+      return static_cast<uint32_t>(s.height);
+    case PLEXA_SCREEN_BPP:
+      return static_cast<uint32_t>(s.bpp);
+    case PLEXA_FX_VOLUME:
+      return static_cast<uint32_t>(s.fx_volume);
+    case PLEXA_FPS:
+      return static_cast<uint32_t>(s.fps);
+    case PLEXA_ICON:
+      return !s.icon.empty();
+    case PLEXA_TITLE:
+      return !s.title.empty();
+    case PLEXA_LOG_FILE:
+      return !s.log_file.empty();
+    default:
+      return 0;
   }
 }
 
@@ -194,8 +263,10 @@ int32_t System_Start_e(EngineHandle h, uint32_t) {
     if (e->states.fps > 0) {
       next += std::chrono::microseconds(1000000 / e->states.fps);
       auto now = clock::now();
-      if (next > now) std::this_thread::sleep_until(next);
-      else next = now;
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else
+        next = now;
     }
   }
   e->in_start_loop = false;

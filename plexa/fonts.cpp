@@ -237,8 +237,10 @@ void Font_Del(FontHandle f) { table().remove(f); }
 void Font_SetColor(FontHandle f, uint32_t color, int32_t index) {
   Font* font = table().get(f);
   if (!font) return;
-  if (index >= 0 && index < 4) font->color[index] = color;
-  else if (index == -1) for (auto& c : font->color) c = color;
+  if (index >= 0 && index < 4)
+    font->color[index] = color;
+  else if (index == -1)
+    for (auto& c : font->color) c = color;
 }
 
 void Font_SetKerningHeight(FontHandle f, float value) {

@@ -31,7 +31,8 @@ class CharConverter {
     char* in_ptr = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
     char* out_ptr = reinterpret_cast<char*>(out);
     size_t in_left = in_size, out_left = out_size;
-    if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) || in_left != 0)
+    if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
+        in_left != 0)
       return 0;
     return out_size - out_left;
   }
@@ -50,7 +51,8 @@ class CharConverter {
       size_t in_left = (count - done) * width, out_left = (count - done) * 4;
       const size_t rc = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
       const size_t read = count - done - in_left / width, written = count - done - out_left / 4;
-      if (in_left % width || out_left % 4 || written != read) {  // not one code point each: one by one
+      if (in_left % width || out_left % 4 ||
+          written != read) {  // not one code point each: one by one
         for (size_t i = done; i < count; ++i) codes[i] = convert_one(in + i * width, width);
         break;
       }
@@ -83,7 +85,8 @@ bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 bool is_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
 
 bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 constexpr int kTrails = 0xFE - 0x40 + 1;
@@ -103,14 +106,16 @@ struct CodeTables {
   CodeTables() {
     std::string two, four;
     for (int lead = 0x81; lead <= 0xFE; ++lead)
-      for (int trail = 0x40; trail <= 0xFE; ++trail) two += {static_cast<char>(lead), static_cast<char>(trail)};
+      for (int trail = 0x40; trail <= 0xFE; ++trail)
+        two += {static_cast<char>(lead), static_cast<char>(trail)};
     for (uint32_t i = 0; i < kFourByteBmp; ++i)
       four += {static_cast<char>(0x81 + i / 12600), static_cast<char>(0x30 + i / 1260 % 10),
                static_cast<char>(0x81 + i / 10 % 126), static_cast<char>(0x30 + i % 10)};
     CharConverter reader("UTF-32LE", "GB18030");
     two_bytes = reader.convert_each(two, 2);
     four_bytes = reader.convert_each(four, 4);
-    for (size_t i = 0x7F - 0x40; i < two_bytes.size(); i += kTrails) two_bytes[i] = 0;  // 7F is no trail byte
+    for (size_t i = 0x7F - 0x40; i < two_bytes.size(); i += kTrails)
+      two_bytes[i] = 0;  // 7F is no trail byte
   }
 };
 
@@ -128,8 +133,8 @@ const std::vector<uint32_t>& bmp_bytes() {
     const CodeTables& codes = code_tables();
     for (uint32_t i = 0; i < kFourByteBmp; ++i)
       if (const uint32_t code = codes.four_bytes[i]; code && code < 0x10000)
-        bytes[code] = (0x81 + i / 12600) << 24 | (0x30 + i / 1260 % 10) << 16 | (0x81 + i / 10 % 126) << 8 |
-                      (0x30 + i % 10);
+        bytes[code] = (0x81 + i / 12600) << 24 | (0x30 + i / 1260 % 10) << 16 |
+                      (0x81 + i / 10 % 126) << 8 | (0x30 + i % 10);
     for (uint32_t i = 0; i < codes.two_bytes.size(); ++i)
       if (const uint32_t code = codes.two_bytes[i]; code && code < 0x10000)
         bytes[code] = (0x81 + i / kTrails) << 8 | (0x40 + i % kTrails);
@@ -148,7 +153,8 @@ uint32_t four_byte_code(const unsigned char* p) {
 // in *code, or 0 when the first byte starts none (then only that byte is bad:
 // a lead byte whose sequence is cut off or broken leaves the bytes after it).
 // `tables` is code_tables(), looked up once by the caller.
-inline size_t decode_one(const unsigned char* p, size_t left, const CodeTables& tables, uint32_t* code) {
+inline size_t decode_one(const unsigned char* p, size_t left, const CodeTables& tables,
+                         uint32_t* code) {
   const unsigned char b = p[0];
   if (b < 0x80) {
     *code = b;
@@ -182,12 +188,14 @@ size_t encode_one(uint32_t code, unsigned char out[4]) {
   if (code < 0x10000) {
     const uint32_t bytes = bmp_bytes()[code];
     const size_t length = bytes > 0xFFFF ? 4 : bytes ? 2 : 0;
-    for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(bytes >> 8 * (length - 1 - i));
+    for (size_t i = 0; i < length; ++i)
+      out[i] = static_cast<unsigned char>(bytes >> 8 * (length - 1 - i));
     return length;
   }
   thread_local CharConverter writer("GB18030", "UTF-32LE");
-  const unsigned char in[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
-                               static_cast<unsigned char>(code >> 16), static_cast<unsigned char>(code >> 24)};
+  const unsigned char in[4] = {
+      static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
+      static_cast<unsigned char>(code >> 16), static_cast<unsigned char>(code >> 24)};
   return writer.convert(in, 4, out, 4);
 }
 

@@ -9,7 +9,15 @@
 namespace plexa {
 
 enum class HandleKind : uint32_t {
-  Engine = 1, Texture, Sprite, Coll, Font, Effect, Channel, Music, Target
+  Engine = 1,
+  Texture,
+  Sprite,
+  Coll,
+  Font,
+  Effect,
+  Channel,
+  Music,
+  Target
 };
 
 template <typename T, HandleKind Kind>

@@ -36,8 +36,8 @@ bool png_chunks_whole(const uint8_t* d, size_t n) {
 }
 
 bool png(const uint8_t* d, size_t n) {
-  return n >= 33 && std::memcmp(d + 12, "IHDR", 4) == 0 && sides_allowed(be32(d + 16), be32(d + 20)) &&
-         png_chunks_whole(d, n);
+  return n >= 33 && std::memcmp(d + 12, "IHDR", 4) == 0 &&
+         sides_allowed(be32(d + 16), be32(d + 20)) && png_chunks_whole(d, n);
 }
 
 bool bmp_header_at(const uint8_t* d, size_t n, size_t at) {
@@ -104,10 +104,11 @@ bool jpeg(const uint8_t* d, size_t n) {
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
     if (marker == 0xD9 || marker == 0xDA) break;
     const size_t length = be16(d + at);
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
-      if (length < 7 || at + 7 > n || !sides_allowed(be16(d + at + 5), be16(d + at + 3))) return false;
+      if (length < 7 || at + 7 > n || !sides_allowed(be16(d + at + 5), be16(d + at + 3)))
+        return false;
       sized = true;
     }
     at += length;
@@ -165,7 +166,8 @@ bool xpm(const uint8_t* d, size_t n) {
 bool lbm(const uint8_t* d, size_t n) {
   for (size_t at = 12; at + 12 <= n;) {
     const uint64_t length = be32(d + at + 4);
-    if (std::memcmp(d + at, "BMHD", 4) == 0) return sides_allowed(be16(d + at + 8), be16(d + at + 10));
+    if (std::memcmp(d + at, "BMHD", 4) == 0)
+      return sides_allowed(be16(d + at + 8), be16(d + at + 10));
     at += 8 + length + (length & 1);
   }
   return false;
@@ -275,7 +277,8 @@ bool svg_element(std::string_view element) {
     if (const auto text = attribute(element, names[i])) {
       const auto length = svg_length(*text);
       if (!length || (length->percent && box[i] < 0)) return false;
-      side = std::max(side, std::abs(length->percent ? length->value / 100 * box[i] : length->value));
+      side =
+          std::max(side, std::abs(length->percent ? length->value / 100 * box[i] : length->value));
     }
     if (side < 0 || side > double(kMaxImageSide)) return false;
   }
@@ -292,8 +295,10 @@ bool svg(const uint8_t* d, size_t n) {
     size_t end = at + 4;
     char quote = 0;
     for (; end < n && (quote || text[end] != '>'); ++end) {
-      if (quote && text[end] == quote) quote = 0;
-      else if (!quote && (text[end] == '"' || text[end] == '\'')) quote = text[end];
+      if (quote && text[end] == quote)
+        quote = 0;
+      else if (!quote && (text[end] == '"' || text[end] == '\''))
+        quote = text[end];
     }
     if (!svg_element(text.substr(at + 4, end - at - 4))) return false;
     any = true;
@@ -315,11 +320,11 @@ bool tga_size_allowed(const uint8_t* d, size_t n) {
 
 const char* image_kind(SDL_RWops* rw, const uint8_t* data, size_t size) {
   static const Kind kinds[] = {
-      {"PNG", IMG_isPNG, png}, {"JPG", IMG_isJPG, jpeg}, {"GIF", IMG_isGIF, gif},
-      {"BMP", IMG_isBMP, bmp}, {"ICO", IMG_isICO, ico},  {"CUR", IMG_isCUR, ico},
-      {"WEBP", IMG_isWEBP, webp}, {"TIF", IMG_isTIF, tif}, {"QOI", IMG_isQOI, qoi},
-      {"PCX", IMG_isPCX, pcx}, {"LBM", IMG_isLBM, lbm}, {"PNM", IMG_isPNM, pnm},
-      {"XPM", IMG_isXPM, xpm}, {"XV", IMG_isXV, xv}, {"SVG", IMG_isSVG, svg},
+      {"PNG", IMG_isPNG, png},    {"JPG", IMG_isJPG, jpeg}, {"GIF", IMG_isGIF, gif},
+      {"BMP", IMG_isBMP, bmp},    {"ICO", IMG_isICO, ico},  {"CUR", IMG_isCUR, ico},
+      {"WEBP", IMG_isWEBP, webp}, {"TIF", IMG_isTIF, tif},  {"QOI", IMG_isQOI, qoi},
+      {"PCX", IMG_isPCX, pcx},    {"LBM", IMG_isLBM, lbm},  {"PNM", IMG_isPNM, pnm},
+      {"XPM", IMG_isXPM, xpm},    {"XV", IMG_isXV, xv},     {"SVG", IMG_isSVG, svg},
   };
   for (const Kind& kind : kinds)
     if (kind.is(rw)) return kind.allowed(data, size) ? kind.name : nullptr;

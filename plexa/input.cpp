@@ -96,7 +96,8 @@ bool host_is_active(Display* d, Window focus) {
 Sample ask_server(Display* d, Window window) {
   xcb_connection_t* c = XGetXCBConnection(d);
   const xcb_query_keymap_cookie_t keymap = xcb_query_keymap(c);
-  const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(c, static_cast<xcb_window_t>(window));
+  const xcb_query_pointer_cookie_t pointer =
+      xcb_query_pointer(c, static_cast<xcb_window_t>(window));
   const xcb_get_input_focus_cookie_t focus = xcb_get_input_focus(c);
   Sample s;
   if (xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c, keymap, nullptr)) {
@@ -121,7 +122,8 @@ Sample ask_server(Display* d, Window window) {
 
 const Sample& sample() {
   Input& in = input();
-  if (in.sampled && in.scene != 0 && scene_active() && in.scene == scene_serial()) return in.current;
+  if (in.sampled && in.scene != 0 && scene_active() && in.scene == scene_serial())
+    return in.current;
   const uint64_t frame = frame_number();
   if (!in.sampled || in.frame != frame) in.previous = in.current;
   Sample s;
@@ -137,10 +139,14 @@ const Sample& sample() {
 bool key_in(const Sample& s, int vk) {
   if (!s.active) return false;
   switch (vk) {
-    case 0x01: return s.buttons & Button1Mask;
-    case 0x02: return s.buttons & Button3Mask;
-    case 0x04: return s.buttons & Button2Mask;
-    default: break;
+    case 0x01:
+      return s.buttons & Button1Mask;
+    case 0x02:
+      return s.buttons & Button3Mask;
+    case 0x04:
+      return s.buttons & Button2Mask;
+    default:
+      break;
   }
   Display* d = presenter().display();
   if (!d) return false;
@@ -228,17 +234,22 @@ int32_t System_Input_IsMouseOver(EngineHandle e) {
     unsigned mask;
     return XQueryPointer(d, current, &root, &child, &rx, &ry, &wx, &wy, &mask) ? child : 0;
   };
-  const std::optional<Window> deepest = window_tree::walk_down(DefaultRootWindow(d), child_under_pointer);
+  const std::optional<Window> deepest =
+      window_tree::walk_down(DefaultRootWindow(d), child_under_pointer);
   return deepest == p.window() ? 1 : 0;
 }
 
 const char* System_Input_GetKeyName(EngineHandle e, int32_t key) {
   if (!engine_for(e)) return nullptr;
   switch (key) {
-    case 0x01: return "Left Mouse Button";
-    case 0x02: return "Right Mouse Button";
-    case 0x04: return "Middle Mouse Button";
-    default: break;
+    case 0x01:
+      return "Left Mouse Button";
+    case 0x02:
+      return "Right Mouse Button";
+    case 0x04:
+      return "Middle Mouse Button";
+    default:
+      break;
   }
   for (const virtual_keys::NamedKey& k : virtual_keys::kNamedKeys)
     if (k.vk == key) return k.name;

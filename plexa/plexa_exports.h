@@ -6,6 +6,9 @@
 // Parameter lists use only the types of plexa.h.
 //
 // Include this file after defining PLEXA_EXPORT; it undefines nothing.
+// The table keeps one line per export, however long.
+
+// clang-format off
 
 // --- engine, states, log, snapshot ------------------------------------------
 PLEXA_EXPORT(CORE, EngineHandle, _Interface_Get, (void), ())
@@ -140,3 +143,4 @@ PLEXA_EXPORT(FONT, float, Font_GetTextWidth, (FontHandle f, const char* text), (
 PLEXA_EXPORT(FONT, float, Font_GetTextHeight, (FontHandle f, const char* text), (f, text))
 PLEXA_EXPORT(FONT, float, Font_GetCharacterWidth, (FontHandle f), (f))
 PLEXA_EXPORT(FONT, void, Font_Set_Z_e, (FontHandle f, float z, int32_t index), (f, z, index))
+// clang-format on

@@ -68,9 +68,8 @@ bool Presenter::open(uint32_t parent, int width, int height, const std::string& 
         attributes.colormap = XCreateColormap(display_, parent_window, visual, AllocNone);
         // Exposure and structure only: clicks and keys go on to the host's window.
         attributes.event_mask = ExposureMask | StructureNotifyMask;
-        window_ = XCreateWindow(display_, parent_window, 0, 0, width, height, 0, depth,
-                                InputOutput, visual,
-                                CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+        window_ = XCreateWindow(display_, parent_window, 0, 0, width, height, 0, depth, InputOutput,
+                                visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
                                 &attributes);
         if (!parent) {
           wm_delete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
@@ -229,7 +228,8 @@ void Presenter::update_visible() {
         offset_y += own.y + own.border_width;
         XWindowAttributes above;
         if (!XGetWindowAttributes(display_, up.parent, &above)) return false;
-        rect = intersect(rect, {-offset_x, -offset_y, -offset_x + above.width, -offset_y + above.height});
+        rect = intersect(rect,
+                         {-offset_x, -offset_y, -offset_x + above.width, -offset_y + above.height});
         return up.parent != up.root;
       });
   visible_ = rect;
@@ -286,8 +286,8 @@ void Presenter::present(const DirtyRegion& rects) {
     IntRect r = intersect(rects[i], visible_);
     if (r.empty()) continue;
     if (shared_memory_)
-      XShmPutImage(display_, window_, gc_, image_, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0,
-                   r.y1 - r.y0, False);
+      XShmPutImage(display_, window_, gc_, image_, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0,
+                   False);
     else
       XPutImage(display_, window_, gc_, image_, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   }

@@ -19,8 +19,7 @@ class Presenter {
  public:
   // Opens the window (a child of `parent`, or top level when 0) and the
   // surface. Offscreen when there is no display or `offscreen` and no parent.
-  bool open(uint32_t parent, int width, int height, const std::string& utf8_title,
-            bool offscreen);
+  bool open(uint32_t parent, int width, int height, const std::string& utf8_title, bool offscreen);
   void close();
 
   SDL_Surface* surface() const { return surface_; }

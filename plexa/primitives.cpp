@@ -25,15 +25,18 @@ void render_block(const void* block, int corners) {
   int32_t blend = 0;
   std::memcpy(&texture, words + corners * 24, 4);
   std::memcpy(&blend, words + corners * 24 + 4, 4);
-  if (corners == 4) record_quad(texture, x, y, u, v, color, blend);
-  else record_triangle(texture, x, y, u, v, color, blend);
+  if (corners == 4)
+    record_quad(texture, x, y, u, v, color, blend);
+  else
+    record_triangle(texture, x, y, u, v, color, blend);
 }
 
 }  // namespace
 
 extern "C" {
 
-void Gfx_RenderLine_e(EngineHandle e, float x1, float y1, float x2, float y2, uint32_t color, float) {
+void Gfx_RenderLine_e(EngineHandle e, float x1, float y1, float x2, float y2, uint32_t color,
+                      float) {
   if (engine_for(e)) record_line(x1, y1, x2, y2, color);
 }
 

@@ -120,8 +120,10 @@ void draw_quad(SDL_Renderer* r, const DrawCall& call, const IntRect& clip) {
   SDL_Texture* texture = pick_texture(r, call, way, color_baked);
   if (!texture) return;
   SDL_SetTextureBlendMode(texture, blend_mode(call.blend));
-  if (color_baked) SDL_SetTextureColorMod(texture, 255, 255, 255);
-  else SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  if (color_baked)
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+  else
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
   SDL_RenderCopyF(r, texture, &src, &dst);
 }
@@ -173,8 +175,12 @@ void rasterize(SDL_Renderer* r, const std::vector<DrawCall>& calls, const IntRec
         set_draw_color(r, call.color[0], SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(r, &clip_rect);
         break;
-      case DrawKind::Quad: draw_quad(r, call, clip); break;
-      case DrawKind::Triangle: draw_polygon(r, call, 3); break;
+      case DrawKind::Quad:
+        draw_quad(r, call, clip);
+        break;
+      case DrawKind::Triangle:
+        draw_polygon(r, call, 3);
+        break;
       case DrawKind::Line:
         set_draw_color(r, call.color[0], SDL_BLENDMODE_BLEND);
         SDL_RenderDrawLineF(r, call.x[0], call.y[0], call.x[1], call.y[1]);
@@ -186,7 +192,9 @@ void rasterize(SDL_Renderer* r, const std::vector<DrawCall>& calls, const IntRec
         SDL_RenderDrawRect(r, &frame);
         break;
       }
-      case DrawKind::Circle: draw_circle(r, call); break;
+      case DrawKind::Circle:
+        draw_circle(r, call);
+        break;
     }
   }
   SDL_RenderFlush(r);

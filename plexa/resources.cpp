@@ -74,9 +74,12 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, FileVersion* 
     size_t done = 0;
     while (ok && done < out.size()) {
       const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-      if (n > 0) done += static_cast<size_t>(n);
-      else if (n == 0) out.resize(done);  // the file shrank while we read it
-      else ok = errno == EINTR;
+      if (n > 0)
+        done += static_cast<size_t>(n);
+      else if (n == 0)
+        out.resize(done);  // the file shrank while we read it
+      else
+        ok = errno == EINTR;
     }
   }
   ::close(fd);

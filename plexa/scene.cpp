@@ -63,7 +63,8 @@ int32_t ceil_int(float f) { return -floor_int(-f); }
 IntRect bounds_from(float x0, float y0, float x1, float y1, float pad) {
   // NaN coordinates draw nothing.
   if (!(x0 == x0) || !(x1 == x1) || !(y0 == y0) || !(y1 == y1)) return {};
-  IntRect r{floor_int(x0 - pad), floor_int(y0 - pad), ceil_int(x1 + pad) + 1, ceil_int(y1 + pad) + 1};
+  IntRect r{floor_int(x0 - pad), floor_int(y0 - pad), ceil_int(x1 + pad) + 1,
+            ceil_int(y1 + pad) + 1};
   return intersect(r, recorder().area);
 }
 
@@ -133,7 +134,8 @@ void record_quad(uint32_t texture, const float x[4], const float y[4], const flo
                  const float v[4], const uint32_t color[4], int blend) {
   if (!recorder().active) return;
   // All corners on one line cover nothing, whatever the transform: a sprite of no size.
-  if ((x[0] == x[1] && x[1] == x[2] && x[2] == x[3]) || (y[0] == y[1] && y[1] == y[2] && y[2] == y[3]))
+  if ((x[0] == x[1] && x[1] == x[2] && x[2] == x[3]) ||
+      (y[0] == y[1] && y[1] == y[2] && y[2] == y[3]))
     return;
   DrawCall call;
   if (!start_polygon(call, DrawKind::Quad, 4, texture, x, y, u, v, color, blend)) return;

@@ -64,7 +64,8 @@ MixChannel* channel(ChannelHandle handle) {
 Mix_Chunk* decode_sound(const void* data, size_t size) {
   if (!data || size == 0 || size > 0x7FFFFFFF || !mixer_open()) return nullptr;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (!sound_may_be_whole(bytes, size) || !sound_size_allowed(bytes, size, mixer_rate())) return nullptr;
+  if (!sound_may_be_whole(bytes, size) || !sound_size_allowed(bytes, size, mixer_rate()))
+    return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return nullptr;
   Mix_Chunk* chunk = nullptr;
@@ -97,9 +98,12 @@ bool read_whole(int fd, std::vector<uint8_t>& out) {
   size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, off_t(done));
-    if (n > 0) done += size_t(n);
-    else if (n == 0) out.resize(done);  // the file shrank while we read it
-    else if (errno != EINTR) return false;
+    if (n > 0)
+      done += size_t(n);
+    else if (n == 0)
+      out.resize(done);  // the file shrank while we read it
+    else if (errno != EINTR)
+      return false;
   }
   return true;
 }
@@ -133,7 +137,9 @@ std::unique_ptr<Effect> effect_named(const char* name) {
   return read ? effect_of(bytes) : nullptr;
 }
 
-EffectHandle add_effect(std::unique_ptr<Effect> effect) { return effect ? effects().add(std::move(effect)) : 0; }
+EffectHandle add_effect(std::unique_ptr<Effect> effect) {
+  return effect ? effects().add(std::move(effect)) : 0;
+}
 
 ChannelHandle play(EffectHandle handle, int volume, int pan, float pitch, bool loop) {
   Effect* effect = effects().get(handle);
@@ -342,7 +348,8 @@ void Channel_StopAll_e(EngineHandle e) {
 
 int32_t Channel_IsPlaying_e(EngineHandle e, ChannelHandle handle) {
   int32_t playing = 0;
-  with_channel(e, handle, [&](MixChannel& c) { playing = c.state == MixChannel::Playing && c.has_sound(); });
+  with_channel(e, handle,
+               [&](MixChannel& c) { playing = c.state == MixChannel::Playing && c.has_sound(); });
   return playing;
 }
 

@@ -16,7 +16,9 @@ sf_count_t io_length(void* user) { return static_cast<Cursor*>(user)->source->si
 
 sf_count_t io_seek(sf_count_t offset, int whence, void* user) {
   auto* c = static_cast<Cursor*>(user);
-  const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? c->offset : c->source->size();
+  const sf_count_t base = whence == SEEK_SET   ? 0
+                          : whence == SEEK_CUR ? c->offset
+                                               : c->source->size();
   if (base + offset < 0) return -1;
   c->offset = base + offset;
   return c->offset;
@@ -62,7 +64,8 @@ std::unique_ptr<SoundDecoder> SoundDecoder::open(std::shared_ptr<const SoundSour
   if (!d->file_) return nullptr;
   if (info.samplerate != s.rate() || info.channels != s.channels()) return nullptr;
   if (s.channels() != 2 || s.rate() != s.device_rate()) {
-    d->convert_ = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s.channels()), s.rate(), AUDIO_S16SYS, 2, s.device_rate());
+    d->convert_ = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s.channels()), s.rate(), AUDIO_S16SYS, 2,
+                                     s.device_rate());
     if (!d->convert_) return nullptr;
   }
   return d;

@@ -44,7 +44,9 @@ struct Facts {
 // A kind's reader: false when the header is not one a recording has.
 using Reader = bool (*)(const uint8_t* data, size_t size, Facts& facts);
 
-bool rate_allowed(double rate) { return rate >= double(kMinSoundRate) && rate <= double(kMaxSoundRate); }
+bool rate_allowed(double rate) {
+  return rate >= double(kMinSoundRate) && rate <= double(kMaxSoundRate);
+}
 
 bool pcm_sane(const Pcm& in) {
   return in.channels >= 1 && in.channels <= 255 && rate_allowed(double(in.rate)) &&
@@ -63,7 +65,8 @@ bool conversion_allowed(const Pcm& in, int rate) {
   const uint64_t frame_bytes = uint64_t(SDL_AUDIO_BITSIZE(in.format) / 8) * in.channels;
   if (!device_bytes_allowed(double(in.bytes / frame_bytes) / double(in.rate), rate)) return false;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, in.format, Uint8(in.channels), int(in.rate), AUDIO_S16SYS, 2, rate) < 0)
+  if (SDL_BuildAudioCVT(&cvt, in.format, Uint8(in.channels), int(in.rate), AUDIO_S16SYS, 2, rate) <
+      0)
     return false;
   return in.bytes * uint64_t(std::max(cvt.len_mult, 1)) <= uint64_t(INT_MAX);
 }
@@ -180,7 +183,8 @@ bool read_aiff(const uint8_t* data, size_t size, Facts& facts) {
   const unsigned sample_bytes =
       compressed ? (comm_length >= 22 ? aiff_sample_bytes(comm + 18, bits) : 0) : (bits + 7) / 8;
   // The loader refuses a file without sound; kinds it cannot read it refuses too.
-  return !have_sound || sample_bytes == 0 || frames * uint64_t(pcm.channels) * sample_bytes <= sound_bytes;
+  return !have_sound || sample_bytes == 0 ||
+         frames * uint64_t(pcm.channels) * sample_bytes <= sound_bytes;
 }
 
 // Creative VOC: blocks after the header, each within the file and no shorter
@@ -263,7 +267,8 @@ struct TempoChange {
 
 // One track's events: the tick of its last event and its tempo changes. Stops
 // where the track stops making sense, as a player would.
-uint64_t midi_track_end(const uint8_t* data, size_t at, size_t end, std::vector<TempoChange>& tempos) {
+uint64_t midi_track_end(const uint8_t* data, size_t at, size_t end,
+                        std::vector<TempoChange>& tempos) {
   uint64_t tick = 0;
   uint8_t status = 0;
   while (at < end) {
@@ -388,9 +393,14 @@ bool read_ogg(const uint8_t* data, size_t size, Facts& facts) {
                                [&](const Stream& s) { return s.serial == serial; });
     if (stream == streams.end() && (data[at + 5] & 0x02)) {
       double stream_rate = 0;
-      if (there >= 16 && std::memcmp(packet, "\x01vorbis", 7) == 0) stream_rate = le32(packet + 12);
-      else if (there >= 19 && std::memcmp(packet, "OpusHead", 8) == 0) stream_rate = 48000;
-      else if (there >= 35 && std::memcmp(packet, "\x7F" "FLAC", 5) == 0) {
+      if (there >= 16 && std::memcmp(packet, "\x01vorbis", 7) == 0)
+        stream_rate = le32(packet + 12);
+      else if (there >= 19 && std::memcmp(packet, "OpusHead", 8) == 0)
+        stream_rate = 48000;
+      else if (there >= 35 && std::memcmp(packet,
+                                          "\x7F"
+                                          "FLAC",
+                                          5) == 0) {
         const uint8_t* info = packet + 9 + 8;  // "fLaC", the block header, then STREAMINFO
         stream_rate = double(uint32_t(info[10]) << 12 | info[11] << 4 | info[12] >> 4);
       } else {
@@ -434,7 +444,8 @@ constexpr SoundKind kSoundKinds[] = {
 const SoundKind* sound_kind(const uint8_t* data, size_t size) {
   if (!data) return nullptr;
   for (const SoundKind& kind : kSoundKinds)
-    if (size >= kind.magic_length && std::memcmp(data, kind.magic, kind.magic_length) == 0) return &kind;
+    if (size >= kind.magic_length && std::memcmp(data, kind.magic, kind.magic_length) == 0)
+      return &kind;
   return nullptr;
 }
 

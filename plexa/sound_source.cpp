@@ -28,14 +28,16 @@ enum class Kind { None, Wav, Aiff, Voc, Flac, Ogg, Mpeg };
 // The kinds decoded as they play, by their magic; the rest (MIDI, tracker
 // modules, and whatever the mixer library guesses at) are decoded whole.
 Kind kind_of(const uint8_t* data, size_t size) {
-  if (starts_with(data, size, "RIFF", 4) && size >= 12 && std::memcmp(data + 8, "WAVE", 4) == 0) return Kind::Wav;
+  if (starts_with(data, size, "RIFF", 4) && size >= 12 && std::memcmp(data + 8, "WAVE", 4) == 0)
+    return Kind::Wav;
   if (starts_with(data, size, "FORM", 4) && size >= 12 &&
       (std::memcmp(data + 8, "AIFF", 4) == 0 || std::memcmp(data + 8, "AIFC", 4) == 0))
     return Kind::Aiff;
   if (starts_with(data, size, "Creative Voice File\x1A", 20)) return Kind::Voc;
   if (starts_with(data, size, "fLaC", 4)) return Kind::Flac;
   if (starts_with(data, size, "OggS", 4)) return Kind::Ogg;
-  if (starts_with(data, size, "ID3", 3) || (size >= 2 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0))
+  if (starts_with(data, size, "ID3", 3) ||
+      (size >= 2 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0))
     return Kind::Mpeg;
   return Kind::None;
 }
@@ -43,13 +45,20 @@ Kind kind_of(const uint8_t* data, size_t size) {
 bool kind_matches(Kind kind, int format) {
   switch (format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
-    case SF_FORMAT_WAVEX: return kind == Kind::Wav;
-    case SF_FORMAT_AIFF: return kind == Kind::Aiff;
-    case SF_FORMAT_VOC: return kind == Kind::Voc;
-    case SF_FORMAT_FLAC: return kind == Kind::Flac;
-    case SF_FORMAT_OGG: return kind == Kind::Ogg;
-    case SF_FORMAT_MPEG: return kind == Kind::Mpeg;
-    default: return false;
+    case SF_FORMAT_WAVEX:
+      return kind == Kind::Wav;
+    case SF_FORMAT_AIFF:
+      return kind == Kind::Aiff;
+    case SF_FORMAT_VOC:
+      return kind == Kind::Voc;
+    case SF_FORMAT_FLAC:
+      return kind == Kind::Flac;
+    case SF_FORMAT_OGG:
+      return kind == Kind::Ogg;
+    case SF_FORMAT_MPEG:
+      return kind == Kind::Mpeg;
+    default:
+      return false;
   }
 }
 
@@ -128,15 +137,18 @@ int64_t SoundSource::read_at(void* out, int64_t count, int64_t offset) const {
   }
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(fd_, static_cast<uint8_t*>(out) + done, size_t(count - done), offset + done);
-    if (n > 0) done += n;
-    else if (n == 0 || errno != EINTR) break;  // the end, or the file went bad
+    const ssize_t n =
+        ::pread(fd_, static_cast<uint8_t*>(out) + done, size_t(count - done), offset + done);
+    if (n > 0)
+      done += n;
+    else if (n == 0 || errno != EINTR)
+      break;  // the end, or the file went bad
   }
   return done;
 }
 
-std::shared_ptr<const SoundSource> SoundSource::from_bytes(std::vector<uint8_t>& bytes, int device_rate,
-                                                           bool& refused) {
+std::shared_ptr<const SoundSource> SoundSource::from_bytes(std::vector<uint8_t>& bytes,
+                                                           int device_rate, bool& refused) {
   refused = false;
   if (kind_of(bytes.data(), bytes.size()) == Kind::None) return nullptr;
   std::shared_ptr<SoundSource> source(new SoundSource);
@@ -177,8 +189,9 @@ std::shared_ptr<const SoundSource> SoundSource::from_file(int fd, int device_rat
   return result;
 }
 
-std::shared_ptr<const SoundSource> SoundSource::probe(std::shared_ptr<SoundSource> source, const uint8_t* data,
-                                                      int device_rate, bool& refused) {
+std::shared_ptr<const SoundSource> SoundSource::probe(std::shared_ptr<SoundSource> source,
+                                                      const uint8_t* data, int device_rate,
+                                                      bool& refused) {
   const size_t size = size_t(source->size_);
   const Kind kind = kind_of(data, size);
   refused = true;
@@ -210,9 +223,10 @@ std::shared_ptr<const SoundSource> SoundSource::probe(std::shared_ptr<SoundSourc
     if (frames <= 0) return nullptr;
     source->source_frames_ = frames;
   }
-  source->length_ = source->rate_ == device_rate
-                        ? source->source_frames_
-                        : (source->source_frames_ * device_rate + source->rate_ / 2) / source->rate_;
+  source->length_ =
+      source->rate_ == device_rate
+          ? source->source_frames_
+          : (source->source_frames_ * device_rate + source->rate_ / 2) / source->rate_;
   if (source->length_ <= 0) return nullptr;
 
   // The first frames decode, and a FLAC stream holds the frames its header promises.

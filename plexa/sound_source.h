@@ -40,8 +40,9 @@ class SoundSource {
 
  private:
   SoundSource() = default;
-  static std::shared_ptr<const SoundSource> probe(std::shared_ptr<SoundSource> source, const uint8_t* data,
-                                                  int device_rate, bool& refused);
+  static std::shared_ptr<const SoundSource> probe(std::shared_ptr<SoundSource> source,
+                                                  const uint8_t* data, int device_rate,
+                                                  bool& refused);
 
   int fd_ = -1;
   std::vector<uint8_t> bytes_;

@@ -46,7 +46,8 @@ void SoundStream::restart_at(int64_t frame) {
 
 bool SoundStream::wants_more() const {
   if (!ready()) return true;
-  return stops_at() == INT64_MAX && end() - begin_.load(std::memory_order_relaxed) <= kCapacity * 3 / 4;
+  return stops_at() == INT64_MAX &&
+         end() - begin_.load(std::memory_order_relaxed) <= kCapacity * 3 / 4;
 }
 
 void SoundStream::release() {
@@ -94,8 +95,10 @@ int SoundStream::produce(int16_t* out, int frames) {
 
 void SoundStream::fill(bool wait, int64_t most) {
   std::unique_lock<std::mutex> lock(filling_, std::defer_lock);
-  if (wait) lock.lock();
-  else if (!lock.try_lock()) return;
+  if (wait)
+    lock.lock();
+  else if (!lock.try_lock())
+    return;
   int64_t made = 0;
   for (;;) {
     const uint32_t wanted = wanted_copy_.load(std::memory_order_acquire);
@@ -123,7 +126,8 @@ void SoundStream::fill(bool wait, int64_t most) {
     const size_t at = size_t(end & kMask);
     const size_t first = std::min<size_t>(size_t(got), size_t(kCapacity) - at);
     std::memcpy(&ring_[at * 2], piece_.data(), first * 4);
-    if (first < size_t(got)) std::memcpy(&ring_[0], piece_.data() + first * 2, (size_t(got) - first) * 4);
+    if (first < size_t(got))
+      std::memcpy(&ring_[0], piece_.data() + first * 2, (size_t(got) - first) * 4);
     end_.store(end + got, std::memory_order_release);
     made += got;
   }
@@ -178,8 +182,9 @@ void run(Worker& w) {
     {
       std::lock_guard<std::mutex> guard(w.lock);
       // A stream no channel holds any more goes here, off the callers' threads.
-      auto kept = std::partition(w.streams.begin(), w.streams.end(),
-                                 [](const std::shared_ptr<SoundStream>& s) { return s.use_count() > 1; });
+      auto kept =
+          std::partition(w.streams.begin(), w.streams.end(),
+                         [](const std::shared_ptr<SoundStream>& s) { return s.use_count() > 1; });
       gone.assign(std::make_move_iterator(kept), std::make_move_iterator(w.streams.end()));
       w.streams.erase(kept, w.streams.end());
       streams = w.streams;

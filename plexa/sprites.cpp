@@ -127,8 +127,10 @@ void Spr_SetHotSpot_e(SpriteHandle handle, float x, float y) {
 void Spr_SetColor_e(SpriteHandle handle, uint32_t color, int32_t vertex) {
   Sprite* s = table().get(handle);
   if (!s) return;
-  if (vertex >= 0 && vertex < 4) s->color[vertex] = color;
-  else if (vertex == -1) for (auto& c : s->color) c = color;
+  if (vertex >= 0 && vertex < 4)
+    s->color[vertex] = color;
+  else if (vertex == -1)
+    for (auto& c : s->color) c = color;
 }
 
 void Spr_SetBlendMode_e(SpriteHandle handle, int32_t mode) {
@@ -148,8 +150,10 @@ float Spr_GetHeight_e(SpriteHandle handle) {
 void Spr_Set_Z_e(SpriteHandle handle, float z, int32_t vertex) {
   Sprite* s = table().get(handle);
   if (!s) return;
-  if (vertex >= 0 && vertex < 4) s->z[vertex] = z;
-  else if (vertex == -1) for (auto& v : s->z) v = z;
+  if (vertex >= 0 && vertex < 4)
+    s->z[vertex] = z;
+  else if (vertex == -1)
+    for (auto& v : s->z) v = z;
 }
 
 TextureHandle Spr_GetTexture_e(SpriteHandle handle) {

@@ -44,8 +44,8 @@ void destroy_uploads(std::vector<Texels::Upload>& uploads) {
 
 constexpr size_t kMaxCopies = 6;
 
-SDL_Texture* upload(std::vector<Texels::Upload>& uploads, SDL_Surface* pixels,
-                    uint32_t version, SDL_Renderer* renderer, uint32_t way) {
+SDL_Texture* upload(std::vector<Texels::Upload>& uploads, SDL_Surface* pixels, uint32_t version,
+                    SDL_Renderer* renderer, uint32_t way) {
   Texels::Upload* found = nullptr;
   Texels::Upload* any = nullptr;
   size_t copies = 0;
@@ -125,7 +125,8 @@ SDL_Texture* texture_for(Texture& texture, SDL_Renderer* renderer, uint32_t way)
   return upload(t.uploads, t.pixels, t.version, renderer, way);
 }
 
-SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t way, const SDL_Rect& part) {
+SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t way,
+                              const SDL_Rect& part) {
   if (!texture.width() || !texture.height() || part.w <= 0 || part.h <= 0) return nullptr;
   Texels& t = *texture.texels;
   Texels::Upload* found = nullptr;
@@ -140,14 +141,14 @@ SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t
     found = &t.part_uploads.back();
   }
   if (!found->texture) {
-    found->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       part.w, part.h);
+    found->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
     if (!found->texture) return nullptr;
     found->version = 0;
   }
   if (found->version != t.version || !SDL_RectEquals(&found->part, &part)) {
-    const auto* first = static_cast<const uint8_t*>(t.pixels->pixels) + size_t(part.y) * t.pixels->pitch +
-                        size_t(part.x) * 4;
+    const auto* first = static_cast<const uint8_t*>(t.pixels->pixels) +
+                        size_t(part.y) * t.pixels->pitch + size_t(part.x) * 4;
     SDL_UpdateTexture(found->texture, nullptr, first, t.pixels->pitch);
     found->version = t.version;
     found->part = part;
@@ -161,8 +162,8 @@ SDL_Texture* color_added_texture_for(Texture& texture, uint32_t color, SDL_Rende
   Texels& t = *texture.texels;
   if (!t.color_added || t.color_added_for != color || t.color_added_version != t.version) {
     if (!t.color_added)
-      t.color_added = SDL_CreateRGBSurfaceWithFormat(0, t.pixels->w, t.pixels->h, 32,
-                                                     SDL_PIXELFORMAT_ARGB8888);
+      t.color_added =
+          SDL_CreateRGBSurfaceWithFormat(0, t.pixels->w, t.pixels->h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!t.color_added) return nullptr;
     const int add[3] = {int(color >> 16 & 0xFF), int(color >> 8 & 0xFF), int(color & 0xFF)};
     for (int y = 0; y < t.pixels->h; ++y) {
@@ -274,7 +275,8 @@ void Texture_Free_e(EngineHandle e, TextureHandle texture) {
 
 TextureHandle Texture_Create_e(EngineHandle e, int32_t width, int32_t height) {
   if (!engine_for(e) || width <= 0 || height <= 0 || int64_t(width) * height > (1 << 28)) return 0;
-  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* pixels =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!pixels) return 0;
   SDL_memset(pixels->pixels, 0, size_t(pixels->pitch) * height);
   return add_texture(pixels);

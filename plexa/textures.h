@@ -20,7 +20,7 @@ struct Texels {
   // What owns the pixels when `pixels` only views them (a decoder's surface
   // turned ARGB in place, or a buffer filled a strip at a time).
   std::shared_ptr<void> storage;
-  uint32_t version = 1;  // bumped whenever the texels may have changed
+  uint32_t version = 1;    // bumped whenever the texels may have changed
   bool as_decoded = true;  // nothing has written to them since they were decoded
   // One copy per renderer and way of drawing: SDL rebuilds a surface's blit
   // mapping (and allocates) whenever the way it is drawn changes, so each
@@ -79,7 +79,8 @@ constexpr int64_t kPartUploadTexels = int64_t(4096) * 4096;
 // The texels of `part` (within the texture) as `renderer` draws them in the
 // given way: an SDL texture of the part's size, uploaded when the part or
 // the texels changed.
-SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t way, const SDL_Rect& part);
+SDL_Texture* texture_part_for(Texture& texture, SDL_Renderer* renderer, uint32_t way,
+                              const SDL_Rect& part);
 // Drops every upload made for `renderer` (before the renderer goes away).
 void forget_renderer(SDL_Renderer* renderer);
 
@@ -99,7 +100,8 @@ struct FileVersion {
 
 // Reads a file's bytes, looking in the attached resource packs first. When
 // they come from a file on disk, `from_file` (if given) tells which version.
-bool read_resource(const char* gbk_name, std::vector<uint8_t>& out, FileVersion* from_file = nullptr);
+bool read_resource(const char* gbk_name, std::vector<uint8_t>& out,
+                   FileVersion* from_file = nullptr);
 // The version of the disk file read_resource would read; none when a pack
 // holds the name or no regular file has it.
 std::optional<FileVersion> resource_file_version(const char* gbk_name);

@@ -9,7 +9,8 @@
 namespace plexa {
 
 bool tga_is_plain_true_colour(const uint8_t* d, size_t n) {
-  if (n < 18 || d[1] != 0 || (d[2] != 2 && d[2] != 10) || (d[16] != 24 && d[16] != 32)) return false;
+  if (n < 18 || d[1] != 0 || (d[2] != 2 && d[2] != 10) || (d[16] != 24 && d[16] != 32))
+    return false;
   return (d[17] & 0x10) == 0 && le16(d + 12) > 0 && le16(d + 14) > 0;  // not right to left
 }
 

@@ -46,8 +46,8 @@ void unmap_bytes(thandle_t, void*, toff_t) {}
 
 std::shared_ptr<Texels> decode_tiff(const uint8_t* data, size_t size) {
   Bytes bytes{data, toff_t(size), 0};
-  TIFF* tiff = TIFFClientOpen("picture", "rm", &bytes, read_bytes, write_bytes, seek_bytes, close_bytes,
-                              size_of_bytes, map_bytes, unmap_bytes);
+  TIFF* tiff = TIFFClientOpen("picture", "rm", &bytes, read_bytes, write_bytes, seek_bytes,
+                              close_bytes, size_of_bytes, map_bytes, unmap_bytes);
   if (!tiff) return nullptr;
   uint32_t w = 0, h = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);

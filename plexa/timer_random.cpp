@@ -78,7 +78,8 @@ float Random_Float_e(EngineHandle e, float min, float max) {
 }
 
 void Random_Seed_e(EngineHandle e) {
-  if (engine_for(e)) generator().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
+  if (engine_for(e))
+    generator().seed(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
 }
 
 }  // extern "C"

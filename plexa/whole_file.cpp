@@ -41,8 +41,8 @@ bool tga_is_whole(const uint8_t* data, size_t size) {
   const int type = data[2];
   if (type != 1 && type != 2 && type != 3) return true;  // run-length coded: checked by the decoder
   const size_t colormap = data[1] ? size_t(data[5] | data[6] << 8) * ((data[7] + 7) / 8) : 0;
-  const size_t pixels = size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) *
-                        ((data[16] + 7) / 8);
+  const size_t pixels =
+      size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) * ((data[16] + 7) / 8);
   return size >= 18 + size_t(data[0]) + colormap + pixels;
 }
 

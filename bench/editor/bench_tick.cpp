@@ -82,11 +82,15 @@ void BM_Tick(benchmark::State& state) {
   counting = true;
   for (auto _ : state) on_tick();
   counting = false;
-  state.counters["allocs_per_tick"] =
-      benchmark::Counter(static_cast<double>(allocations.load()) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_tick"] = benchmark::Counter(static_cast<double>(allocations.load()) /
+                                                         static_cast<double>(state.iterations()));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Tick)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Tick)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // The still scene (still_scene.h) drawn offscreen: the tick's own work. The
 // running editor spends more per tick: its engine presents every frame to the

@@ -20,7 +20,8 @@ namespace {
 // Runs the window's events for about ms milliseconds.
 void run_events(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (std::chrono::steady_clock::now() < end)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // Each iteration is one tick, timed from inside its timer event.

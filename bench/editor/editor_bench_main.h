@@ -24,7 +24,8 @@ namespace editor_bench {
 inline void preload_engine() {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   const std::filesystem::path library = self.parent_path().parent_path() / "bin" / "libplexa.so";
-  if (!dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL)) std::fprintf(stderr, "cannot load %s\n", library.c_str());
+  if (!dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL))
+    std::fprintf(stderr, "cannot load %s\n", library.c_str());
 }
 
 // The runtime makes the program's folder the current directory: a relative
@@ -36,7 +37,8 @@ inline void anchor_out_file(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!arg.starts_with(flag) || arg.size() == flag.size()) continue;
-    anchored.push_back(std::string(flag) + std::filesystem::absolute(arg.substr(flag.size())).string());
+    anchored.push_back(std::string(flag) +
+                       std::filesystem::absolute(arg.substr(flag.size())).string());
     argv[i] = anchored.back().data();
   }
 }

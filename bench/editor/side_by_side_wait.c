@@ -23,7 +23,8 @@ static int title_has(Display* d, Window w, const char* text) {
   unsigned char* data = NULL;
   int found = 0;
   if (XGetWindowProperty(d, w, net_name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data) {
+                         &after, &data) == Success &&
+      data) {
     found = strstr((char*)data, text) != NULL;
     XFree(data);
   }

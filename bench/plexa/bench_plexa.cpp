@@ -8,8 +8,8 @@
 #include <iconv.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -87,7 +87,8 @@ struct Scene {
     for (int k = 0; k < 4; ++k) {
       pictures[k] = Texture_Create_e(e, 64, 48);
       auto* p = static_cast<uint32_t*>(System_Texture_Lock(e, pictures[k]));
-      for (int i = 0; i < 64 * 48; ++i) p[i] = (i % 7 ? 0xC0000000u : 0xFF000000u) | uint32_t(k * 0x402010 + i);
+      for (int i = 0; i < 64 * 48; ++i)
+        p[i] = (i % 7 ? 0xC0000000u : 0xFF000000u) | uint32_t(k * 0x402010 + i);
     }
     font = Font_Interface_Get(gbk("宋体").c_str(), 12, 0, 0, 0);
     Font_SetColor(font, 0xFFFFFFFF, -1);
@@ -131,10 +132,12 @@ struct Scene {
       Spr_RenderStretch_e(it.sprite, it.x, it.y, it.x + it.w, it.y + it.h);
       Spr_Render_e(it.sprite, it.x, it.y);
       Font_Printf(font, it.x, it.y, it.text.c_str());
-      const float hx[8] = {it.x + it.w / 2 - 3, it.x + it.w / 2 - 3, it.x - 3, it.x + it.w - 3,
-                           it.x - 3, it.x - 3, it.x + it.w - 3, it.x + it.w - 3};
-      const float hy[8] = {it.y - 3, it.y + it.h - 3, it.y + it.h / 2 - 3, it.y + it.h / 2 - 3,
-                           it.y - 3, it.y + it.h - 3, it.y - 3, it.y + it.h - 3};
+      const float hx[8] = {
+          it.x + it.w / 2 - 3, it.x + it.w / 2 - 3, it.x - 3, it.x + it.w - 3, it.x - 3, it.x - 3,
+          it.x + it.w - 3,     it.x + it.w - 3};
+      const float hy[8] = {
+          it.y - 3,        it.y + it.h - 3, it.y + it.h / 2 - 3, it.y + it.h / 2 - 3, it.y - 3,
+          it.y + it.h - 3, it.y - 3,        it.y + it.h - 3};
       for (int k = 0; k < 8; ++k) {
         CColl_SetPoint_e(it.handles[k], hx[k], hy[k]);
         benchmark::DoNotOptimize(CColl_TextPoint_e(it.handles[k], mouse_x, mouse_y));

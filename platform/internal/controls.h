@@ -60,7 +60,9 @@ class ControlBase : public Control {
 // much either side of 0, so that no right or bottom edge overflows an int.
 inline void set_widget_geometry(QWidget* widget, int64_t left, int64_t top, int64_t width,
                                 int64_t height) {
-  auto size = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, QWIDGETSIZE_MAX)); };
+  auto size = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, 0, QWIDGETSIZE_MAX));
+  };
   auto place = [](int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   };
@@ -90,7 +92,8 @@ class WidgetControl : public ControlBase {
 };
 
 // Makes the control of that kind; its widget (if any) is a child of parent.
-std::unique_ptr<ControlBase> make_control(const ControlSpec& spec, QWidget* parent, QWidget* window);
+std::unique_ptr<ControlBase> make_control(const ControlSpec& spec, QWidget* parent,
+                                          QWidget* window);
 
 std::unique_ptr<ControlBase> make_slider(const ControlSpec& spec, QWidget* parent);
 std::unique_ptr<ControlBase> make_scroll_bar(const ControlSpec& spec, QWidget* parent);

@@ -20,9 +20,7 @@ inline std::string format_arg(float v) {
   return text;
 }
 // Texts are quoted as their bytes; a null text is null.
-inline std::string format_arg(const char* v) {
-  return v ? "\"" + std::string(v) + "\"" : "null";
-}
+inline std::string format_arg(const char* v) { return v ? "\"" + std::string(v) + "\"" : "null"; }
 inline std::string format_arg(EngineRoutine v) {
   if (!v) return "null";
   char text[32];

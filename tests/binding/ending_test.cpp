@@ -8,8 +8,8 @@
 #include "binding/globals.h"
 #include "binding/messages.h"
 #include "binding/system.h"
-#include "platform/runtime.h"
 #include "closing_box.h"
+#include "platform/runtime.h"
 #include "recording_client.h"
 
 using test_support::ChildOutcome;
@@ -74,7 +74,8 @@ TEST(EndingStart, MissingExportIsAFatalErrorWithExitCodeMinusOne) {
   const std::string box = "message box [错误] 运行时出错!";
   size_t box_at = child.stderr_text.find(box);
   ASSERT_NE(box_at, std::string::npos) << child.stderr_text;
-  std::string line = child.stderr_text.substr(box_at, child.stderr_text.find('\n', box_at) - box_at);
+  std::string line =
+      child.stderr_text.substr(box_at, child.stderr_text.find('\n', box_at) - box_at);
   EXPECT_NE(line.find("错误信息：无法找到指定DLL库文件“libplexa.so”中的输出命令“Random_Seed_e”"),
             std::string::npos)
       << line;
@@ -86,13 +87,15 @@ TEST(EndingStart, MissingExportIsAFatalErrorWithExitCodeMinusOne) {
 // The window's timer would call the engine again under the box (a second
 // missing export) and raise a second box over the first.
 TEST(EndingStart, AFatalErrorShowsOneBoxAndStopsTheTicksWhileItShows) {
-  ChildOutcome child = run_closing_box({MISSING_EXPORT_PROGRAM_PATH, "--in-a-window"}, {}, "message box [");
+  ChildOutcome child =
+      run_closing_box({MISSING_EXPORT_PROGRAM_PATH, "--in-a-window"}, {}, "message box [");
   EXPECT_EQ(child.exit_code, 255) << child.stderr_text;
   const std::string box = "message box [";
   const size_t box_at = child.stderr_text.find(box);
   ASSERT_NE(box_at, std::string::npos) << child.stderr_text;
   EXPECT_EQ(child.stderr_text.find(box, box_at + 1), std::string::npos) << child.stderr_text;
-  const std::string line = child.stderr_text.substr(box_at, child.stderr_text.find('\n', box_at) - box_at);
+  const std::string line =
+      child.stderr_text.substr(box_at, child.stderr_text.find('\n', box_at) - box_at);
   EXPECT_NE(line.find("中的输出命令“Random_Seed_e”"), std::string::npos) << line;
   EXPECT_EQ(child.stderr_text.find("tick"), std::string::npos) << child.stderr_text;
   EXPECT_EQ(child.stderr_text.find("window opened"), std::string::npos) << child.stderr_text;
@@ -102,7 +105,8 @@ TEST(EndingStart, AFatalErrorShowsOneBoxAndStopsTheTicksWhileItShows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) return start_without_frame_routine(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0)
+    return start_without_frame_routine(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], kBoxFlag) == 0) return show_box(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
 // Fonts, colours and the built-in logo image.
-#include "binding/colors.h"
 #include "binding/font.h"
+#include "binding/colors.h"
 #include "binding/logo_image.h"
 #include "binding_fixture.h"
 
@@ -27,14 +27,15 @@ TEST_F(BindingTest, FontCreateColoursAllIndicesWhiteUnlessGiven) {
   font.Create("Mono", 9, 1, 2, 3, 0x80FF0000);
   recording::set_result("Font_Interface_Get", 0u);
   EXPECT_EQ(font.Create("", 12, 0, 0, 0), 0u);
-  EXPECT_EQ(calls(), (std::vector<std::string>{
-                         format_call("Font_Interface_Get", GBK("宋体").c_str(), 12, 0u, 0u, 0u),
-                         format_call("Font_SetColor", 15u, 0xFFFFFFFFu, -1),
-                         format_call("Font_Interface_Get", "Mono", 9, 1u, 2u, 3u),
-                         format_call("Font_SetColor", 15u, 0x80FF0000u, -1),
-                         format_call("Font_Interface_Get", static_cast<const char*>(nullptr), 12,
-                                     0u, 0u, 0u),
-                         format_call("Font_SetColor", 0u, 0xFFFFFFFFu, -1)}));
+  EXPECT_EQ(
+      calls(),
+      (std::vector<std::string>{
+          format_call("Font_Interface_Get", GBK("宋体").c_str(), 12, 0u, 0u, 0u),
+          format_call("Font_SetColor", 15u, 0xFFFFFFFFu, -1),
+          format_call("Font_Interface_Get", "Mono", 9, 1u, 2u, 3u),
+          format_call("Font_SetColor", 15u, 0x80FF0000u, -1),
+          format_call("Font_Interface_Get", static_cast<const char*>(nullptr), 12, 0u, 0u, 0u),
+          format_call("Font_SetColor", 0u, 0xFFFFFFFFu, -1)}));
 }
 
 TEST_F(BindingTest, FontPrintsABlankForAnEmptyTextAndMapsIndexZero) {
@@ -49,12 +50,12 @@ TEST_F(BindingTest, FontPrintsABlankForAnEmptyTextAndMapsIndexZero) {
   copy.reset();
   font.Del();
   EXPECT_EQ(font.handle, 3u);
-  EXPECT_EQ(calls(), (std::vector<std::string>{format_call("Font_Printf", 3u, 3.f, 4.f, " "),
-                                               format_call("Font_Printf", 3u, -1.f, 7.f, "ab"),
-                                               format_call("Font_SetColor", 3u, 1u, -1),
-                                               format_call("Font_SetColor", 3u, 1u, 2),
-                                               format_call("Font_Set_Z_e", 3u, 0.25f, -1),
-                                               format_call("Font_Del", 3u)}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{
+                format_call("Font_Printf", 3u, 3.f, 4.f, " "),
+                format_call("Font_Printf", 3u, -1.f, 7.f, "ab"),
+                format_call("Font_SetColor", 3u, 1u, -1), format_call("Font_SetColor", 3u, 1u, 2),
+                format_call("Font_Set_Z_e", 3u, 0.25f, -1), format_call("Font_Del", 3u)}));
 }
 
 uint32_t big_endian(const Bytes& bytes, size_t at) {

@@ -22,16 +22,16 @@ class LogoOverlayTest : public BindingTest {
   // The calls of one overlay frame, up to the hover test.
   std::vector<std::string> frame_start(float draw_x, float draw_y, float box_x, float box_y,
                                        float mouse_x, float mouse_y) {
-    return {format_call("Input_GetMousePos_e", kEngine, recording::Raw{"ptr"},
-                        recording::Raw{"ptr"}),
-            format_call("Spr_SetBlendMode_e", kLogo, 2),
-            format_call("System_GetWidth_e", kEngine),
-            format_call("System_GetHeight_e", kEngine),
-            format_call("Spr_Render_e", kLogo, draw_x, draw_y),
-            format_call("System_GetWidth_e", kEngine),
-            format_call("System_GetHeight_e", kEngine),
-            format_call("CColl_SetPoint_e", kLogoBox, box_x, box_y),
-            format_call("CColl_TextPoint_e", kLogoBox, mouse_x, mouse_y)};
+    return {
+        format_call("Input_GetMousePos_e", kEngine, recording::Raw{"ptr"}, recording::Raw{"ptr"}),
+        format_call("Spr_SetBlendMode_e", kLogo, 2),
+        format_call("System_GetWidth_e", kEngine),
+        format_call("System_GetHeight_e", kEngine),
+        format_call("Spr_Render_e", kLogo, draw_x, draw_y),
+        format_call("System_GetWidth_e", kEngine),
+        format_call("System_GetHeight_e", kEngine),
+        format_call("CColl_SetPoint_e", kLogoBox, box_x, box_y),
+        format_call("CColl_TextPoint_e", kLogoBox, mouse_x, mouse_y)};
   }
 
   static std::vector<std::string> joined(std::vector<std::string> a,

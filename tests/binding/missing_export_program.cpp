@@ -17,7 +17,9 @@ int in_a_window(System& engine) {
   spec.title = "missing export";
   spec.outer_width = 200;
   spec.outer_height = 100;
-  spec.controls.push_back({.name = "tick", .kind = platform::ControlKind::Timer, .interval_ms = 30,
+  spec.controls.push_back({.name = "tick",
+                           .kind = platform::ControlKind::Timer,
+                           .interval_ms = 30,
                            .on_event = [&engine] {
                              std::fprintf(stderr, "tick\n");
                              engine.Timer_GetTime();

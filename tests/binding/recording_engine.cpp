@@ -82,8 +82,8 @@ Ret answer(const char* name, Args... args) {
     auto [e, block, value] = std::tuple(args...);
     size_t words = named(name, "Gfx_RenderQuad_e") ? 26 : 20;
     auto* w = static_cast<uint32_t*>(block);
-    r.log.back() = recording::format_call(name, e, recording::Raw{recording::format_block(w, words)},
-                                          value);
+    r.log.back() =
+        recording::format_call(name, e, recording::Raw{recording::format_block(w, words)}, value);
     for (auto [index, patch] : r.patches)
       if (index < words) w[index] = patch;
   } else if constexpr (sizeof...(Args) >= 3) {
@@ -105,10 +105,10 @@ Ret answer(const char* name, Args... args) {
 }  // namespace
 
 // Every export logs its call, then answers.
-#define PLEXA_EXPORT(group, ret, name, params, args)                                      \
-  RECORDING_API ret name params {                                                         \
-    the_recording().log.push_back(recording::format_call(#name PLEXA_COMMA_ARGS args));   \
-    return answer<ret>(#name PLEXA_COMMA_ARGS args);                                      \
+#define PLEXA_EXPORT(group, ret, name, params, args)                                    \
+  RECORDING_API ret name params {                                                       \
+    the_recording().log.push_back(recording::format_call(#name PLEXA_COMMA_ARGS args)); \
+    return answer<ret>(#name PLEXA_COMMA_ARGS args);                                    \
   }
 #define PLEXA_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 #include "plexa/plexa_exports.h"

@@ -10,7 +10,8 @@ constexpr EngineHandle kEngine = 2;
 TEST_F(BindingTest, TestPointReadsOnlyBitZeroAsInside) {
   CColl box;
   box.handle = 4;
-  for (auto [answer, inside] : {std::pair{0, true}, {1, false}, {2, true}, {3, false}, {-1, false}}) {
+  for (auto [answer, inside] :
+       {std::pair{0, true}, {1, false}, {2, true}, {3, false}, {-1, false}}) {
     recording::set_result("CColl_TextPoint_e", answer);
     EXPECT_EQ(box.TestPoint(1.5f, 2), inside) << "engine answered " << answer;
   }
@@ -51,10 +52,10 @@ TEST_F(BindingTest, SpriteCreateMakesAHitBoxOfTheSameRectangle) {
   recording::set_result("CCollision_e", 21u);
   Spr sprite;
   EXPECT_EQ(sprite.Create(Texture{8}, 0, 0, 64, 32), 20u);
-  EXPECT_EQ(calls(), (std::vector<std::string>{
-                         format_call("Spr_Interface_Get", 8u, 0.f, 0.f, 64.f, 32.f),
-                         format_call("_Interface_Get"),
-                         format_call("CCollision_e", kEngine, 0.f, 0.f, 64.f, 32.f)}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{format_call("Spr_Interface_Get", 8u, 0.f, 0.f, 64.f, 32.f),
+                                      format_call("_Interface_Get"),
+                                      format_call("CCollision_e", kEngine, 0.f, 0.f, 64.f, 32.f)}));
   EXPECT_EQ(sprite.hit_box.handle, 21u);
   EXPECT_EQ(sprite.engine_handle, kEngine);
 
@@ -76,8 +77,8 @@ TEST_F(BindingTest, SpriteWithoutHitBoxGetsNone) {
   Spr sprite;
   sprite.CreateByHandle(0, 0, 0, 0, 0);
   sprite.SetHandle(31);
-  EXPECT_EQ(calls(), std::vector<std::string>{
-                         format_call("Spr_Interface_Get", 0u, 0.f, 0.f, 0.f, 0.f)});
+  EXPECT_EQ(calls(),
+            std::vector<std::string>{format_call("Spr_Interface_Get", 0u, 0.f, 0.f, 0.f, 0.f)});
   EXPECT_EQ(sprite.hit_box.handle, 0u);
   EXPECT_EQ(sprite.engine_handle, 0u);
   EXPECT_EQ(sprite.handle, 31u);

@@ -33,8 +33,8 @@ TEST_F(SystemTest, HasNeighborColorAsksNeighboursInOrderUntilTheFirstMatch) {
 
   mark();
   EXPECT_EQ(engine.HasNeighborColor(kTexture, 1, 1, 9), 1);
-  EXPECT_EQ(calls(), (std::vector<std::string>{texel(0, 0), texel(1, 0), texel(2, 0),
-                                               texel(0, 1), texel(2, 1)}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{texel(0, 0), texel(1, 0), texel(2, 0), texel(0, 1),
+                                               texel(2, 1)}));
 
   mark();
   EXPECT_EQ(engine.HasNeighborColor(kTexture, 2, 2, 5), 1) << "all 32 bits must match";
@@ -66,8 +66,8 @@ TEST_F(SystemTest, MakeOutlineSpriteMarksSetTexelsThatTouchAnEmptyOne) {
       format_call("Texture_Create_e", kEngine, 5, 5),
       format_call("Spr_Interface_Get", kOutline, 0.f, 0.f, 5.f, 5.f)};
   // Column by column, top to bottom.
-  for (auto [x, y] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3},
-                      {4, 4}})
+  for (auto [x, y] :
+       {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}, {3, 3}, {4, 4}})
     expected.push_back(format_call("Spr_Set_ColorD", kSprite, x, y, 0xFFFF0000u));
   EXPECT_EQ(made, expected);
   ASSERT_TRUE(outline);
@@ -142,8 +142,8 @@ TEST_F(SystemTest, TripleBlockHasTextureAndBlendAfterThreeVertices) {
 
 TEST(ProcessMemory, WorkingSetIsTruncatedToKiB) {
   platform::PROCESS_MEMORY_COUNTERS counters{};
-  for (auto [bytes, kb] : {std::pair{0u, 0}, {1023u, 0}, {1024u, 1}, {1048575u, 1023},
-                           {0xFFFFFFFFu, 4194303}}) {
+  for (auto [bytes, kb] :
+       {std::pair{0u, 0}, {1023u, 0}, {1024u, 1}, {1048575u, 1023}, {0xFFFFFFFFu, 4194303}}) {
     counters.WorkingSetSize = bytes;
     EXPECT_EQ(working_set_kb(counters), kb) << bytes;
   }
@@ -172,12 +172,12 @@ TEST_F(SystemTest, SoundRecordsChangeOnlyWhenPlayed) {
   Texture texture{44};
   engine.Texture_Free(texture);
   EXPECT_EQ(texture.handle, 44u);
-  EXPECT_EQ(calls(), (std::vector<std::string>{
-                         format_call("Effect_Play_e", kEngine, 31u),
-                         format_call("Effect_PlayEx_e", kEngine, 31u, 50, 0, 0.f, 0),
-                         format_call("Effect_Free_e", kEngine, 31u),
-                         format_call("Channel_SetPos_e", kEngine, 34u, 1.5f),
-                         format_call("Texture_Free_e", kEngine, 44u)}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{format_call("Effect_Play_e", kEngine, 31u),
+                                      format_call("Effect_PlayEx_e", kEngine, 31u, 50, 0, 0.f, 0),
+                                      format_call("Effect_Free_e", kEngine, 31u),
+                                      format_call("Channel_SetPos_e", kEngine, 34u, 1.5f),
+                                      format_call("Texture_Free_e", kEngine, 44u)}));
 }
 
 TEST_F(SystemTest, TextsGoAsNullWhenEmptyAndComeBackAsCopies) {
@@ -185,12 +185,13 @@ TEST_F(SystemTest, TextsGoAsNullWhenEmptyAndComeBackAsCopies) {
   engine.Texture_Load("a.png");
   engine.Resource_AttachPack("pack.zip");
   engine.Snapshot();
-  EXPECT_EQ(calls(), (std::vector<std::string>{
-                         format_call("System_SetState_s", kEngine, 27, static_cast<const char*>(nullptr)),
-                         format_call("Texture_Load_e", kEngine, "a.png", 0u),
-                         format_call("Resource_AttachPack_e", kEngine, "pack.zip",
-                                     static_cast<const char*>(nullptr)),
-                         format_call("System_Snapshot_e", kEngine, static_cast<const char*>(nullptr))}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{
+                format_call("System_SetState_s", kEngine, 27, static_cast<const char*>(nullptr)),
+                format_call("Texture_Load_e", kEngine, "a.png", 0u),
+                format_call("Resource_AttachPack_e", kEngine, "pack.zip",
+                            static_cast<const char*>(nullptr)),
+                format_call("System_Snapshot_e", kEngine, static_cast<const char*>(nullptr))}));
 
   static const char kName[] = "Space";
   recording::set_result("System_Input_GetKeyName", kName);

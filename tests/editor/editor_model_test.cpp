@@ -25,10 +25,10 @@ TEST(HandlePositions, CentreEachHandleOnItsEdgeOrCornerRoundingHalvesDown) {
   };
   for (const Case& c : cases) {
     const HandlePositions p = handle_positions(c.rect);
-    const float got[16] = {p.top_x,         p.top_y,         p.bottom_x,       p.bottom_y,
-                           p.left_x,        p.left_y,        p.right_x,        p.right_y,
-                           p.top_left_x,    p.top_left_y,    p.bottom_left_x,  p.bottom_left_y,
-                           p.top_right_x,   p.top_right_y,   p.bottom_right_x, p.bottom_right_y};
+    const float got[16] = {p.top_x,       p.top_y,       p.bottom_x,       p.bottom_y,
+                           p.left_x,      p.left_y,      p.right_x,        p.right_y,
+                           p.top_left_x,  p.top_left_y,  p.bottom_left_x,  p.bottom_left_y,
+                           p.top_right_x, p.top_right_y, p.bottom_right_x, p.bottom_right_y};
     for (int i = 0; i < 16; ++i) {
       EXPECT_EQ(got[i], c.expected[i]) << "rect " << c.rect.x << "," << c.rect.y << ","
                                        << c.rect.width << "," << c.rect.height << " value " << i;

@@ -166,5 +166,4 @@ std::string scratch_path(const std::string& name) {
   return folder.file(name);
 }
 
-
 }  // namespace editor_test

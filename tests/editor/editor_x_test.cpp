@@ -2,12 +2,12 @@
 // real engine drawing into the canvas, pixels read back from the screen.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QWidget>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -19,8 +19,8 @@
 #include "editor/tick.h"
 #include "editor/window.h"
 #include "editor_session.h"
-#include "png_writer.h"
 #include "platform/text.h"
+#include "png_writer.h"
 
 using namespace editor_test;
 
@@ -178,7 +178,10 @@ TEST_F(EditorX, EachHandleResizesATextBox) {
   // Item (100, 50, 20, 40). Left corners pressed on their outer part, right
   // corners inside the frame (their outer part is not hover-tested).
   const std::vector<ResizeCase> cases = {
-      {"top", 110, 50, {{110, 60, "100,60,20,30"}, {110, 89, "100,89,20,1"}, {110, 95, "100,95,20,1"}}},
+      {"top",
+       110,
+       50,
+       {{110, 60, "100,60,20,30"}, {110, 89, "100,89,20,1"}, {110, 95, "100,95,20,1"}}},
       {"bottom", 110, 90, {{110, 51, "100,50,20,1"}, {110, 40, "100,50,20,1"}}},
       {"left", 100, 70, {{90, 70, "90,50,30,40"}, {125, 70, "125,50,30,40"}}},
       {"right", 120, 70, {{130, 70, "100,50,30,40"}, {95, 70, "100,50,30,40"}}},
@@ -265,7 +268,7 @@ TEST_F(EditorX, ButtonsOverAnotherWindowAreNotRead) {
   settle();
   button(1, false);
   settle();
-  EXPECT_EQ(items.size(), 1u);  // no box started
+  EXPECT_EQ(items.size(), 1u);   // no box started
   EXPECT_EQ(selected_index, 1);  // and the selection not cleared
   EXPECT_EQ(left_was_down, 0);
 }
@@ -504,8 +507,9 @@ TEST_F(EditorX, CopyPositionPutsTheRectOnTheClipboardAndSaysSo) {
   StderrCapture capture;
   right_click_menu(130, 70, "Down Down Down Down Down Down Return", {{UiStep::Modal, "Return"}});
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "100,50,60,40");
-  EXPECT_NE(capture.text().find("message box [成功] x:100,y:50,w:60,h:40\\n\\n获取成功,使用Ctrl+V 取出."),
-            std::string::npos)
+  EXPECT_NE(
+      capture.text().find("message box [成功] x:100,y:50,w:60,h:40\\n\\n获取成功,使用Ctrl+V 取出."),
+      std::string::npos)
       << capture.text();
 }
 

@@ -12,9 +12,9 @@ namespace {
 
 using std::chrono::milliseconds;
 using test_support::ChildProcess;
-using test_support::OwnXServer;
 using test_support::find_window;
 using test_support::move_pointer;
+using test_support::OwnXServer;
 using test_support::press_button;
 using test_support::release_button;
 using test_support::window_rect;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "hostile_images.h"
-#include "test_support.h"
 #include "peak_memory.h"
+#include "test_support.h"
 
 using namespace test_support;
 
@@ -34,7 +34,8 @@ struct Case {
 
 TEST(PlankardHostileImage, ThePictureOnTheCommandLineEndsWithinOneCopyOfTheLargest) {
   std::vector<Case> cases;
-  for (auto& sample : hostile_images::chunks_past_end()) cases.push_back({std::move(sample), 0x808080});
+  for (auto& sample : hostile_images::chunks_past_end())
+    cases.push_back({std::move(sample), 0x808080});
   for (auto& sample : hostile_images::at_the_limit()) {
     const uint32_t rgb = sample.name.rfind("PNG", 0) == 0 ? 0x606060 : 0x2060A0;
     cases.push_back({std::move(sample), rgb});
@@ -52,15 +53,18 @@ TEST(PlankardHostileImage, ThePictureOnTheCommandLineEndsWithinOneCopyOfTheLarge
     ASSERT_NE(window, 0u) << "no window " << kTitle;
     const std::optional<Rect> client = window_rect(window);
     ASSERT_TRUE(client);
-    EXPECT_TRUE(wait_until([&] { return near_colour(read_pixel(client->x + 3, client->y + 3), c.canvas_rgb); },
-                           kHangGuard))
+    EXPECT_TRUE(wait_until(
+        [&] { return near_colour(read_pixel(client->x + 3, client->y + 3), c.canvas_rgb); },
+        kHangGuard))
         << "the canvas never showed the picture (or the grey of none)";
     const long peak = peak_mib(program->pid());
     EXPECT_LT(peak, kPictureMib + kRoomMib);
-    std::printf("%s: the canvas up %lld ms after the start, %ld MiB at the peak\n", c.sample.name.c_str(),
-                static_cast<long long>(std::chrono::duration_cast<milliseconds>(
-                                           std::chrono::steady_clock::now() - started).count()),
-                peak);
+    std::printf(
+        "%s: the canvas up %lld ms after the start, %ld MiB at the peak\n", c.sample.name.c_str(),
+        static_cast<long long>(
+            std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started)
+                .count()),
+        peak);
     EXPECT_TRUE(program->running());
     program->kill();
   }

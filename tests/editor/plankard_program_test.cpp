@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kTitle = "Plankard v0.2";
 
-
 class PlankardProgram : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -36,7 +35,9 @@ class PlankardProgram : public ::testing::Test {
     wait_until([&] { return near_colour(canvas_pixel(0, 0), first_colour); });
   }
 
-  std::optional<uint32_t> canvas_pixel(int x, int y) { return read_pixel(canvas_x_ + x, canvas_y_ + y); }
+  std::optional<uint32_t> canvas_pixel(int x, int y) {
+    return read_pixel(canvas_x_ + x, canvas_y_ + y);
+  }
 
   TempFolder folder_{"plankard_program"};
   std::unique_ptr<ChildProcess> program_;

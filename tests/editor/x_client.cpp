@@ -35,13 +35,17 @@ void warp_pointer(int screen_x, int screen_y) {
 }
 
 void button(int number, bool down) {
-  if (down) test_support::press_button(x_display(), number);
-  else test_support::release_button(x_display(), number);
+  if (down)
+    test_support::press_button(x_display(), number);
+  else
+    test_support::release_button(x_display(), number);
 }
 
 void key(const char* keysym_name, bool down) {
-  if (down) test_support::press_key(x_display(), keysym_name);
-  else test_support::release_key(x_display(), keysym_name);
+  if (down)
+    test_support::press_key(x_display(), keysym_name);
+  else
+    test_support::release_key(x_display(), keysym_name);
 }
 
 void press_keys(const std::string& keysym_names) { test_support::keys(x_display(), keysym_names); }

@@ -1,8 +1,8 @@
 // Popup menus, message and input boxes and the file dialog, driven by real keys.
-#include <QTimer>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QTimer>
 
 #include <filesystem>
 #include <thread>
@@ -136,12 +136,19 @@ TEST_F(DialogsTest, MenuThatOutlivesItsWindowIsHarmless) {
 TEST_F(DialogsTest, InputBoxGivesTheEditedTextOnOkAndFalseOnCancel) {
   platform::Text result = "untouched";
   {
-    WhenShown typing("添加文字", [](uint32_t) { keys("End"); type_text("和ab"); keys("Return"); });
+    WhenShown typing("添加文字", [](uint32_t) {
+      keys("End");
+      type_text("和ab");
+      keys("Return");
+    });
     EXPECT_TRUE(platform::input_box(GBK("请输入文字"), GBK("添加文字"), GBK("你好"), &result));
   }
   EXPECT_EQ(result, GBK("你好和ab"));
   {
-    WhenShown typing("添加文字", [](uint32_t) { type_text("zzz"); keys("Escape"); });
+    WhenShown typing("添加文字", [](uint32_t) {
+      type_text("zzz");
+      keys("Escape");
+    });
     result = "untouched";
     EXPECT_FALSE(platform::input_box(GBK("请输入文字"), GBK("添加文字"), "", &result));
   }
@@ -160,7 +167,8 @@ TEST_F(DialogsTest, MessageBoxReturnsTheButtonPressed) {
   };
   for (const Case& c : cases) {
     WhenShown press("信息：", [&](uint32_t) { keys(c.keys); });
-    EXPECT_EQ(platform::message_box(GBK("保存成功!"), c.flags, GBK("信息：")), c.expected) << c.flags;
+    EXPECT_EQ(platform::message_box(GBK("保存成功!"), c.flags, GBK("信息：")), c.expected)
+        << c.flags;
   }
 }
 
@@ -172,7 +180,10 @@ TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionAndOffersTheNameAgain) {
   dialog.set_filter(GBK("RZ布局文件(*.rzlay)|*.rzlay"));
   dialog.set_start_folder(platform::system_path(folder.path()));
   {
-    WhenShown typing("保存布局", [](uint32_t) { type_text("场景一"); keys("Return"); });
+    WhenShown typing("保存布局", [](uint32_t) {
+      type_text("场景一");
+      keys("Return");
+    });
     ASSERT_TRUE(dialog.show_dialog());
   }
   EXPECT_EQ(dialog.file_name(), platform::system_path(folder.file("场景一.rzlay")));
@@ -252,7 +263,8 @@ TEST_F(DialogsTest, DialogListsAFolderWithoutOpeningItsFiles) {
   dialog.set_dialog_kind(platform::DialogKind::Open);
   dialog.set_dialog_title(GBK("打开布局"));
   dialog.set_start_folder(platform::system_path(folder.path()));
-  dialog.set_file_name(platform::system_path(folder.file("data")));  // offered again, as after a choice
+  dialog.set_file_name(
+      platform::system_path(folder.file("data")));  // offered again, as after a choice
   {
     WhenShown typing("打开布局", [](uint32_t) {
       keys("End");

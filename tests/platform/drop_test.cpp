@@ -23,7 +23,8 @@ class DropTest : public FormFixture {
   // inside this thread's event loop, which must keep turning.
   bool drop_at(int x, int y, const std::vector<std::string>& paths, milliseconds timeout) {
     std::atomic<int> result{-1};
-    std::thread source([&] { result = drop_files(form->window_handle(), x, y, paths, timeout) ? 1 : 0; });
+    std::thread source(
+        [&] { result = drop_files(form->window_handle(), x, y, paths, timeout) ? 1 : 0; });
     pump_until([&] { return result >= 0; }, 10000);
     source.join();
     return result == 1;
@@ -47,7 +48,8 @@ TEST_F(DropTest, OneFileGivesItsPath) {
 
 TEST_F(DropTest, SeveralFilesGiveEveryPathFollowedByCrLf) {
   TempFolder folder("drop");
-  std::vector<std::string> paths{folder.file("a.png"), folder.file("b c.wav"), folder.file("한국.png")};
+  std::vector<std::string> paths{folder.file("a.png"), folder.file("b c.wav"),
+                                 folder.file("한국.png")};
   for (auto& p : paths) ASSERT_TRUE(folder.write(p.substr(folder.path().size() + 1), "x"));
   ASSERT_TRUE(drop(paths));
   ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
@@ -73,7 +75,8 @@ TEST_F(DropTest, ANameThatIsNotUtf8NamesNoFileNotItsLookAlike) {
   drops.clear();
   ASSERT_TRUE(drop({folder.file(latin1), folder.file(utf8)}));
   ASSERT_TRUE(pump_until([this] { return !drops.empty(); }));
-  EXPECT_EQ(drops[0], platform::system_path(folder.file(latin1)) + "\r\n" + platform::system_path(folder.file(utf8)) + "\r\n");
+  EXPECT_EQ(drops[0], platform::system_path(folder.file(latin1)) + "\r\n" +
+                          platform::system_path(folder.file(utf8)) + "\r\n");
 
   drops.clear();
   ASSERT_TRUE(drop({folder.file(utf8)}));
@@ -103,14 +106,17 @@ TEST(UriList, FileUrisGiveTheirNamesBytesAndAnythingElseNoFiles) {
       {"FILE:/tmp/x", {"/tmp/x"}},
       {"# from a file manager\r\nfile:///a\r\n\r\nfile:///b\n", {"/a", "/b"}},
       {"file:///50%.png\r\nfile:///c%2", {"/50%.png", "/c%2"}},  // a '%' that starts no escape
-      {"file:///a%00b", {"/a\xFF" "b"}},                           // a NUL names no file
+      {"file:///a%00b",
+       {"/a\xFF"
+        "b"}},  // a NUL names no file
       {"http://example.com/a.png", {}},
       {"file://elsewhere/a.png", {}},
       {"file:a.png", {}},
       {"file:///a.png\r\nhttp://example.com/b.png\r\n", {}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::internal::local_files_of_uri_list(c.list), c.names) << c.list;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::internal::local_files_of_uri_list(c.list), c.names) << c.list;
 }
 
 }  // namespace

@@ -14,15 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
 #include "child_process.h"
+#include "platform/files.h"
 #include "temp_folder.h"
 #include "wait_until.h"
 
@@ -106,7 +106,8 @@ TEST(ReadFile, SpecialFilesReadAsEmptyAtOnce) {
       {"folder", folder.path(), [] {}},
   };
   for (Case& c : cases) {
-    auto read = std::async(std::launch::async, [&] { return read_file(platform::system_path(c.path)); });
+    auto read =
+        std::async(std::launch::async, [&] { return read_file(platform::system_path(c.path)); });
     const bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!answered) c.release();
     EXPECT_TRUE(answered) << c.kind << " " << c.path;
@@ -242,9 +243,18 @@ std::string writable_file_in_a_read_only_folder(const Place& p) {
 
 const WriteCase kWriteCases[] = {
     {"NewFile", true, [](const Place&) { return ""; }, true, "new"},
-    {"WritableFile", true, [](const Place& p) { p.file(p.target(), 0640); return ""; }, true, "new",
-     [](const Place& p) { EXPECT_EQ(mode_of(p.target()) & 07777, 0640u); }},
-    {"ReadOnlyFile", true, [](const Place& p) { p.file(p.target(), 0444); return ""; }, false, "old"},
+    {"WritableFile", true,
+     [](const Place& p) {
+       p.file(p.target(), 0640);
+       return "";
+     },
+     true, "new", [](const Place& p) { EXPECT_EQ(mode_of(p.target()) & 07777, 0640u); }},
+    {"ReadOnlyFile", true,
+     [](const Place& p) {
+       p.file(p.target(), 0444);
+       return "";
+     },
+     false, "old"},
     {"WritableFileInAReadOnlyFolder", true,
      [](const Place& p) {
        p.file(p.target(), 0644);
@@ -290,7 +300,9 @@ const WriteCase kWriteCases[] = {
     {"ImmutableFile", false,
      [](const Place& p) {
        p.file(p.target(), 0644);
-       return set_immutable(p.target(), true) ? "" : "this file system or user cannot make a file immutable";
+       return set_immutable(p.target(), true)
+                  ? ""
+                  : "this file system or user cannot make a file immutable";
      },
      false, "old"},
     {"Fifo", false,
@@ -310,7 +322,8 @@ const WriteCase kWriteCases[] = {
          },
      .written = true,
      .bytes_after = "new",
-     .check = [](const Place& p) { EXPECT_EQ(bytes_of(p.folder + "/.a.rzlay~saving-backup"), "old"); },
+     .check =
+         [](const Place& p) { EXPECT_EQ(bytes_of(p.folder + "/.a.rzlay~saving-backup"), "old"); },
      .kept = {".a.rzlay~saving-backup"}},
     // Written in place, the new bytes must fit before the old ones change.
     {.name = "FullFileSystemInAReadOnlyFolder",
@@ -389,8 +402,7 @@ TEST_P(WriteCases, ResultBytesAndLinks) {
   if (c.file_system) {
     std::vector<std::string> mount = {"mount", "-t", c.file_system, c.file_system, place_.folder};
     if (std::string(c.file_system) == "tmpfs") mount.insert(mount.end() - 2, {"-o", "size=64k"});
-    if (!run(mount))
-      GTEST_SKIP() << "cannot mount a " << c.file_system << " here";
+    if (!run(mount)) GTEST_SKIP() << "cannot mount a " << c.file_system << " here";
     mounted_ = true;
   }
   place_.own(place_.folder);
@@ -416,18 +428,23 @@ TEST_P(WriteCases, ResultBytesAndLinks) {
   std::vector<std::string> made = {"a.rzlay", "real"};
   made.insert(made.end(), c.kept.begin(), c.kept.end());
   for (const auto& entry : std::filesystem::directory_iterator(place_.folder))
-    EXPECT_NE(std::find(made.begin(), made.end(), entry.path().filename()), made.end()) << entry.path();
-  for (const std::string& name : c.kept) EXPECT_TRUE(std::filesystem::exists(place_.folder + "/" + name)) << name;
+    EXPECT_NE(std::find(made.begin(), made.end(), entry.path().filename()), made.end())
+        << entry.path();
+  for (const std::string& name : c.kept)
+    EXPECT_TRUE(std::filesystem::exists(place_.folder + "/" + name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AsTheUserSeesThem, WriteCases, testing::ValuesIn(kWriteCases),
-                         [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WriteCase>& info) {
+                           return info.param.name;
+                         });
 
 // Whether the process pid has a file open in folder other than target: the
 // temporary file of a save under way.
 bool writes_beside(pid_t pid, const std::string& folder, const std::string& target) {
   std::error_code error;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     const std::string open = std::filesystem::read_symlink(fd.path(), error).string();
     if (open.rfind(folder + "/", 0) == 0 && open != target) return true;
   }
@@ -446,11 +463,12 @@ TEST(WriteFile, KilledSaveLeavesNothingBehind) {
   bool killed_while_saving = false;
   // A larger save the second time, should the first end before it was seen.
   for (int mebibytes : {64, 256}) {
-    auto child = ChildProcess::start(WRITE_PROBE, {"--times=" + std::to_string(mebibytes * 256), target,
-                                                   std::string(4096, 'n')});
+    auto child = ChildProcess::start(WRITE_PROBE, {"--times=" + std::to_string(mebibytes * 256),
+                                                   target, std::string(4096, 'n')});
     ASSERT_TRUE(child);
-    wait_until([&] { return !child->running() || writes_beside(child->pid(), folder.path(), target); },
-               std::chrono::seconds(60));
+    wait_until(
+        [&] { return !child->running() || writes_beside(child->pid(), folder.path(), target); },
+        std::chrono::seconds(60));
     child->kill();
     killed_while_saving = bytes_of(target) == "old layout";
     if (killed_while_saving) break;
@@ -469,8 +487,10 @@ TEST(WriteFile, NamedTemporaryFileWithoutProc) {
   ASSERT_TRUE(folder.write("a.rzlay", "old layout"));
   ::chmod(folder.file("a.rzlay").c_str(), 0640);
   const int code = exit_code({"unshare", "--mount", "--propagation", "private", "sh", "-c",
-                              "umount -l /proc && exec \"$0\" \"$@\"", WRITE_PROBE, folder.file("a.rzlay"), "new"});
-  if (code != 0 && code != 3) GTEST_SKIP() << "cannot run the probe without /proc here (" << code << ")";
+                              "umount -l /proc && exec \"$0\" \"$@\"", WRITE_PROBE,
+                              folder.file("a.rzlay"), "new"});
+  if (code != 0 && code != 3)
+    GTEST_SKIP() << "cannot run the probe without /proc here (" << code << ")";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(bytes_of(folder.file("a.rzlay")), "new");
   EXPECT_EQ(mode_of(folder.file("a.rzlay")) & 07777, 0640u);
@@ -493,8 +513,8 @@ TEST(ReadIni, Cases) {
   ASSERT_TRUE(folder.write("gbk_section.ini", "[" + GBK("揮台") + "]\nk=1\n"));
 
   auto ini = [&](const char* file, const char* section, const char* key) {
-    return platform::read_ini(platform::system_path(folder.file(file)), platform::gbk_from_utf8(section),
-                              platform::gbk_from_utf8(key));
+    return platform::read_ini(platform::system_path(folder.file(file)),
+                              platform::gbk_from_utf8(section), platform::gbk_from_utf8(key));
   };
   struct Case {
     const char* file;
@@ -503,14 +523,14 @@ TEST(ReadIni, Cases) {
     std::string expected_utf8;
   } cases[] = {
       {"utf8.ini", "Main", "项目位置", "D:\\项目\\布局"},  // UTF-8 file, GBK result, blanks trimmed
-      {"utf8.ini", "MAIN", "quoted", "  a b  "},             // names ignore case; quotes dropped
+      {"utf8.ini", "MAIN", "quoted", "  a b  "},           // names ignore case; quotes dropped
       {"utf8.ini", "Main", "empty", ""},
-      {"utf8.ini", "Main", "later", ""},                      // only the first [Main] counts
+      {"utf8.ini", "Main", "later", ""},  // only the first [Main] counts
       {"utf8.ini", "Main", "missing", ""},
       {"utf8.ini", "None", "项目位置", ""},
       {"missing.ini", "Main", "项目位置", ""},
-      {"gbk.ini", "Main", "项目位置", "资源]"},              // GBK file read as it is
-      {"gbk_section.ini", "揮台", "k", "1"},  // 揮 ends in byte 0x5D, which is no bracket
+      {"gbk.ini", "Main", "项目位置", "资源]"},  // GBK file read as it is
+      {"gbk_section.ini", "揮台", "k", "1"},     // 揮 ends in byte 0x5D, which is no bracket
   };
   for (const Case& c : cases)
     EXPECT_EQ(ini(c.file, c.section, c.key), platform::gbk_from_utf8(c.expected_utf8))

@@ -21,7 +21,8 @@ TEST_F(FormFixture, CreatedComesBeforeTheFirstResizeWithTheClientSize) {
 }
 
 TEST_F(FormFixture, ControlsCarryTheirNamesAndNativeWindows) {
-  for (const char* name : {"外形框1", "图片框2", "横向滚动条1", "滑块条1", "播放_按钮", "标签1", "状态条1"}) {
+  for (const char* name :
+       {"外形框1", "图片框2", "横向滚动条1", "滑块条1", "播放_按钮", "标签1", "状态条1"}) {
     platform::HWND handle = control(name).window_handle();
     ASSERT_NE(handle, 0u) << name;
     QWidget* widget = QWidget::find(handle);
@@ -30,7 +31,8 @@ TEST_F(FormFixture, ControlsCarryTheirNamesAndNativeWindows) {
   }
   // The picture box is an X child of the frame's window, so the frame clips it.
   auto children = child_windows(control("外形框1").window_handle());
-  EXPECT_NE(std::find(children.begin(), children.end(), control("图片框2").window_handle()), children.end());
+  EXPECT_NE(std::find(children.begin(), children.end(), control("图片框2").window_handle()),
+            children.end());
   EXPECT_FALSE(window_viewable(control("标签1").window_handle()));
   EXPECT_TRUE(control("标签1").hidden());
 }

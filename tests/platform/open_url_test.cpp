@@ -67,7 +67,8 @@ TEST_F(StandInOpener, TheOpenerGetsOnlyTheStandardStreams) {
   const pid_t opener = sleeping_opener();
   ASSERT_NE(opener, 0);
   std::set<std::string> descriptors;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(opener) + "/fd"))
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(opener) + "/fd"))
     descriptors.insert(entry.path().filename().string());
   EXPECT_EQ(descriptors, (std::set<std::string>{"0", "1", "2"}));
   ::close(file);
@@ -78,7 +79,8 @@ TEST_F(StandInOpener, TheOpenerGetsOnlyTheStandardStreams) {
 // The program ignores SIGPIPE (a vanished X server is then an I/O error); an
 // ignored signal stays ignored across exec, so the opener must get it back.
 TEST_F(StandInOpener, TheOpenerDoesNotInheritTheIgnoredSigpipe) {
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
   ASSERT_TRUE(platform::open_url("https://plankard.example/"));

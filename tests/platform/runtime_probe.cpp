@@ -26,11 +26,13 @@ int main(int argc, char** argv) {
     char cwd[PATH_MAX];
     std::fprintf(stderr, "cwd [%s]\n", ::getcwd(cwd, sizeof cwd) ? cwd : "?");
     std::fprintf(stderr, "right to left [%d]\n", QGuiApplication::isRightToLeft() ? 1 : 0);
-    std::fprintf(stderr, "folder [%s]\n", platform::utf8_from_gbk(platform::program_folder()).c_str());
+    std::fprintf(stderr, "folder [%s]\n",
+                 platform::utf8_from_gbk(platform::program_folder()).c_str());
     return 0;
   }
   if (action == "end" && argc > 2) platform::end_program(std::atoi(argv[2]));
-  if (action == "fatal" && argc > 3) platform::fatal_error(std::atoi(argv[2]), platform::gbk_from_utf8(argv[3]));
+  if (action == "fatal" && argc > 3)
+    platform::fatal_error(std::atoi(argv[2]), platform::gbk_from_utf8(argv[3]));
   if (action == "missing-control") {
     platform::FormSpec spec;
     spec.title = "probe";

@@ -12,7 +12,8 @@ using namespace test_support;
 
 const std::string kProbe = RUNTIME_PROBE;
 
-std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args, const std::string& dir = "") {
+std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args,
+                                    const std::string& dir = "") {
   auto child = ChildProcess::start(kProbe, args, {}, dir);
   EXPECT_TRUE(child);
   return child;
@@ -36,7 +37,8 @@ TEST(Runtime, ArgumentsArriveAsGivenAndTheProgramFolderIsCurrent) {
   EXPECT_TRUE(child->wait_for_line("arg [-reverse]", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("arg [图 片.png]", milliseconds(0)));
   EXPECT_TRUE(child->wait_for_line("cwd [" + folder + "]", milliseconds(0)));
-  EXPECT_TRUE(child->wait_for_line("right to left [0]", milliseconds(0)));  // "-reverse" is no Qt option here
+  EXPECT_TRUE(child->wait_for_line("right to left [0]",
+                                   milliseconds(0)));  // "-reverse" is no Qt option here
   EXPECT_TRUE(child->wait_for_line("folder [" + folder + "]", milliseconds(0)));
   // Returning from main still runs the exit routine, once.
   EXPECT_EQ(count_lines(*child, "exit routine ran"), 1u);
@@ -53,8 +55,10 @@ TEST(Runtime, FatalErrorShowsItsBoxSkipsTheExitRoutineAndEndsWithMinusOne) {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"fatal", "7", "找不到命令"}, "message box [错误] 运行时出错!\\n\\n错误代码：7\\n\\n错误信息：找不到命令\\n"},
-      {{"fatal", "0", "载入启动窗口失败"}, "message box [错误] 运行时出错!\\n\\n错误信息：载入启动窗口失败\\n"},
+      {{"fatal", "7", "找不到命令"},
+       "message box [错误] 运行时出错!\\n\\n错误代码：7\\n\\n错误信息：找不到命令\\n"},
+      {{"fatal", "0", "载入启动窗口失败"},
+       "message box [错误] 运行时出错!\\n\\n错误信息：载入启动窗口失败\\n"},
       {{"missing-control"}, "message box [错误] 运行时出错!\\n\\n错误信息：找不到控件：不存在\\n"},
   };
   for (const Case& c : cases) {

@@ -27,7 +27,10 @@ class SliderTest : public FormFixture {
     option.tickPosition = widget()->tickPosition();
     option.tickInterval = widget()->tickInterval();
     option.subControls = QStyle::SC_SliderHandle;
-    return widget()->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, widget()).center();
+    return widget()
+        ->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, widget())
+        .center();
   }
 };
 
@@ -36,9 +39,9 @@ TEST_F(SliderTest, WritesAreLimitedAndReadBackAsStored) {
     int32_t minimum, maximum, position;
     int32_t read_minimum, read_maximum, read_position, shown_position;
   } cases[] = {
-      {1, 100, 40000, 1, 100, 32767, 100},   // too large: stored as 32767, shown at the maximum
-      {1, 100, -5, 1, 100, 0, 1},            // negative: stored as 0, shown at the minimum
-      {10, 100, 3, 10, 100, 3, 10},          // below the minimum: shown there, read as written
+      {1, 100, 40000, 1, 100, 32767, 100},  // too large: stored as 32767, shown at the maximum
+      {1, 100, -5, 1, 100, 0, 1},           // negative: stored as 0, shown at the minimum
+      {10, 100, 3, 10, 100, 3, 10},         // below the minimum: shown there, read as written
       {0, 40000, 32767, 0, 32767, 32767, 32767},
       {-7, 50, 20, 0, 50, 20, 20},
   };

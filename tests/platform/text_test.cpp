@@ -106,7 +106,8 @@ TEST(Text, EveryCodeAgreesWithIconv) {
     std::string utf32;
     for (uint32_t c : code_points_of_utf8(expected))
       for (int shift = 0; shift < 32; shift += 8) utf32 += static_cast<char>(c >> shift);
-    const std::string back = cp936_back.convert(utf32).value_or(gb18030_back.convert(utf32).value_or(""));
+    const std::string back =
+        cp936_back.convert(utf32).value_or(gb18030_back.convert(utf32).value_or(""));
 
     bool exact = false;
     const std::string converted = gbk::to_utf8(code, &exact);
@@ -116,8 +117,9 @@ TEST(Text, EveryCodeAgreesWithIconv) {
                         gbk::native_path(code) == (utf8 && back == code ? expected : "") &&
                         (!utf8 || gbk::system_path(expected) == back);
     if (!agrees && ++failures <= 20)
-      ADD_FAILURE() << hex(code) << "gives " << hex(converted) << "(" << (exact ? "exact" : "not exact")
-                    << "), expected " << hex(expected) << "back " << hex(back);
+      ADD_FAILURE() << hex(code) << "gives " << hex(converted) << "("
+                    << (exact ? "exact" : "not exact") << "), expected " << hex(expected) << "back "
+                    << hex(back);
   }
   EXPECT_EQ(failures, 0);
 }
@@ -126,20 +128,24 @@ TEST(Text, EveryCodeAgreesWithIconv) {
 // those no GBK text reads as included: written as code page 936 writes it, or
 // else as GB18030 does; one that neither writes is dropped and names no file.
 TEST(Text, EveryCodePointIsWrittenAsIconvWritesIt) {
-  Reference cp936("CP936", "UTF-32LE"), gb18030("GB18030", "UTF-32LE"), utf8_of("UTF-8", "UTF-32LE");
+  Reference cp936("CP936", "UTF-32LE"), gb18030("GB18030", "UTF-32LE"),
+      utf8_of("UTF-8", "UTF-32LE");
   ASSERT_TRUE(cp936.usable() && gb18030.usable() && utf8_of.usable());
   int failures = 0;
   for (uint32_t c = 0x80; c <= 0x10FFFF; c += c < 0x10000 ? 1 : 7) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const std::string utf32{static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16), 0};
+    const std::string utf32{static_cast<char>(c), static_cast<char>(c >> 8),
+                            static_cast<char>(c >> 16), 0};
     const std::string utf8 = utf8_of.convert(utf32).value();
-    const std::optional<std::string> expected = cp936.convert(utf32) ? cp936.convert(utf32) : gb18030.convert(utf32);
+    const std::optional<std::string> expected =
+        cp936.convert(utf32) ? cp936.convert(utf32) : gb18030.convert(utf32);
     bool exact = false;
     const std::string written = gbk::from_utf8(utf8, &exact);
     const bool agrees = written == expected.value_or("") && exact == expected.has_value() &&
                         (expected || gbk::native_path(gbk::system_path(utf8)).empty());
     if (!agrees && ++failures <= 20)
-      ADD_FAILURE() << "U+" << std::hex << c << " gives " << hex(written) << "expected " << hex(expected.value_or(""));
+      ADD_FAILURE() << "U+" << std::hex << c << " gives " << hex(written) << "expected "
+                    << hex(expected.value_or(""));
   }
   EXPECT_EQ(failures, 0);
 }
@@ -151,15 +157,22 @@ TEST(Text, ABadByteLosesItselfOnly) {
     const char* gbk;
     const char* utf8;
   } cases[] = {
-      {"abc\x81" "0d", "abc0d"},                      // a lead byte two from the end
-      {"\xFF\x81\x30\x81\x30", "\xC2\x80"},           // the four-byte code of U+0080
-      {"\xB2\xA5\x81", "播"},                         // a lead byte at the end
-      {"\x81 b", " b"},                               // a lead byte before valid text
-      {"\xFE\x7F" "b", "\x7F" "b"},
-      {"\x81\x30\xB2\xA5", "0播"},                    // a four-byte code broken off
-      {"a\x81\x30", "a0"},                            // four-byte codes cut off at the end
+      {"abc\x81"
+       "0d",
+       "abc0d"},                             // a lead byte two from the end
+      {"\xFF\x81\x30\x81\x30", "\xC2\x80"},  // the four-byte code of U+0080
+      {"\xB2\xA5\x81", "播"},                // a lead byte at the end
+      {"\x81 b", " b"},                      // a lead byte before valid text
+      {"\xFE\x7F"
+       "b",
+       "\x7F"
+       "b"},
+      {"\x81\x30\xB2\xA5", "0播"},  // a four-byte code broken off
+      {"a\x81\x30", "a0"},          // four-byte codes cut off at the end
       {"a\x81\x30\x81", "a0"},
-      {"\xFF" "c\xFF", "c"},
+      {"\xFF"
+       "c\xFF",
+       "c"},
   };
   for (const Case& c : cases) {
     bool exact = true;
@@ -174,7 +187,8 @@ TEST(Text, ABadByteLosesItselfOnly) {
     std::vector<uint32_t> one_by_one;
     for (size_t done = 0, consumed = 0; done < text.size(); done += consumed) {
       uint32_t code = 0;
-      if (gbk::decode(text.data() + done, text.size() - done, &code, 1, &consumed)) one_by_one.push_back(code);
+      if (gbk::decode(text.data() + done, text.size() - done, &code, 1, &consumed))
+        one_by_one.push_back(code);
       ASSERT_GT(consumed, 0u);
     }
     EXPECT_EQ(one_by_one, whole) << hex(c.gbk);
@@ -197,7 +211,7 @@ TEST(Text, RoundTrips) {
       "保存成功!",
       "错误代码：",
       "价格 €5",
-      "€\xC2\x80",  // 80 81 30 81 30: € and a four-byte code
+      "€\xC2\x80",        // 80 81 30 81 30: € and a four-byte code
       "한국어 파일.png",  // outside GBK: GB18030 four-byte forms
       "emoji 😀 name",
       "dir/a\\b 布局.rzlay",
@@ -215,11 +229,17 @@ TEST(Text, BadUtf8IsDroppedNotFatal) {
     const char* utf8;
     const char* gbk;
   } cases[] = {
-      {"a\x80" "b", "ab"},              // a stray continuation byte
-      {"\xC0\xAF" "c", "c"},            // an overlong '/'
-      {"\xED\xA0\x80" "d", "d"},        // a surrogate
-      {"e\xE6\x92", "e"},               // a character cut off
-      {"f\xEE\x9E\x8D", "f"},           // a private-use character GB18030 has no code for
+      {"a\x80"
+       "b",
+       "ab"},  // a stray continuation byte
+      {"\xC0\xAF"
+       "c",
+       "c"},  // an overlong '/'
+      {"\xED\xA0\x80"
+       "d",
+       "d"},                   // a surrogate
+      {"e\xE6\x92", "e"},      // a character cut off
+      {"f\xEE\x9E\x8D", "f"},  // a private-use character GB18030 has no code for
   };
   for (const Case& c : cases) {
     bool exact = true;
@@ -238,16 +258,18 @@ TEST(Text, PathsAreConvertedExactlyOrNotAtAll) {
   } cases[] = {
       {"dir\\a.rzlay", "dir\\a.rzlay"},
       {"x\\b\xB2\xA5.png", "x\\b\xE6\x92\xAD.png"},  // GBK 播 keeps its backslash neighbour
-      {"bad\xFF.png", ""},                                 // FF is no GBK byte
-      {"cut\xB2", ""},                                     // a character cut off
-      {"euro\x80.png", "euro€.png"},                       // € as code page 936 writes it
-      {"euro\xA2\xE3.png", ""},                            // reads as € too, but comes back as 80
+      {"bad\xFF.png", ""},                           // FF is no GBK byte
+      {"cut\xB2", ""},                               // a character cut off
+      {"euro\x80.png", "euro€.png"},                 // € as code page 936 writes it
+      {"euro\xA2\xE3.png", ""},                      // reads as € too, but comes back as 80
   };
   for (const Case& c : cases) EXPECT_EQ(platform::native_path(c.gbk), c.native) << c.gbk;
 
   // A file-system name that is not UTF-8 becomes a text that names no file.
-  for (const char* native : {"bad\xFF.png", "a\x80" "b", "\xC4\xE3.png" /* GBK bytes on disk */,
-                             "caf\xE9.wav" /* Latin-1 */}) {
+  for (const char* native : {"bad\xFF.png",
+                             "a\x80"
+                             "b",
+                             "\xC4\xE3.png" /* GBK bytes on disk */, "caf\xE9.wav" /* Latin-1 */}) {
     const platform::Text text = platform::system_path(native);
     EXPECT_NE(text, "");
     EXPECT_EQ(platform::native_path(text), "") << native;

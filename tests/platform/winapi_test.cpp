@@ -51,7 +51,8 @@ TEST_F(WinApiTest, WindowFromPointGivesTheEngineWindowInsideThePictureBox) {
   // What the engine does: its own connection, a child window of the picture box.
   Display* engine = XOpenDisplay(nullptr);
   ASSERT_TRUE(engine);
-  Window surface = XCreateSimpleWindow(engine, control("图片框2").window_handle(), 0, 0, 2048, 2048, 0, 0, 0);
+  Window surface =
+      XCreateSimpleWindow(engine, control("图片框2").window_handle(), 0, 0, 2048, 2048, 0, 0, 0);
   XMapWindow(engine, surface);
   XSync(engine, False);
   EXPECT_EQ(platform::WindowFromPoint(inside), surface);
@@ -102,7 +103,8 @@ TEST_F(WinApiTest, PointerAnswersFollowInputAndWindowChangesAtOnce) {
   ASSERT_TRUE(platform::GetCursorPos(&cursor));
   EXPECT_EQ(platform::WindowFromPoint(cursor), control("图片框2").window_handle());
   // A window mapped under the pointer, and then moved away, without the pointer moving.
-  Window child = XCreateSimpleWindow(other, control("图片框2").window_handle(), 0, 0, 400, 400, 0, 0, 0);
+  Window child =
+      XCreateSimpleWindow(other, control("图片框2").window_handle(), 0, 0, 400, 400, 0, 0, 0);
   XMapWindow(other, child);
   XSync(other, False);
   EXPECT_EQ(platform::WindowFromPoint(cursor), child);
@@ -242,7 +244,8 @@ TEST(OpenUrl, AddressIsOneArgumentNeverAShellCommand) {
   TempFolder folder("url");
   // A stand-in opener that records its arguments, one per line.
   std::string opener = folder.file("xdg-open");
-  ASSERT_TRUE(folder.write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n"));
+  ASSERT_TRUE(
+      folder.write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n"));
   ::chmod(opener.c_str(), 0755);
   std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (folder.path() + ":" + old_path).c_str(), 1);

@@ -37,8 +37,7 @@ bool caption_is(const WidgetStates& w, const std::string& caption) {
 class PlayerTest : public ::testing::Test {
  protected:
   // Starts the program and waits until its window shows and its widgets answer.
-  std::unique_ptr<TuneletSession> start(std::vector<std::string> args,
-                                        StartOptions options = {}) {
+  std::unique_ptr<TuneletSession> start(std::vector<std::string> args, StartOptions options = {}) {
     options.args = std::move(args);
     auto session = std::make_unique<TuneletSession>(options);
     EXPECT_TRUE(session->wait_for_window()) << session->stderr_text();
@@ -159,8 +158,9 @@ TEST_F(PlayerTest, SeekVolumeAndTheLabelsOfATick) {
   s->press_key("Home");  // the slider has the focus since the click
   EXPECT_EQ(s->widget(kVolume).value, 1);
   EXPECT_LT(recent_rms(*s) / full, 0.03);
-  EXPECT_TRUE(s->wait_until([](const WidgetStates& w) { return w.at(kVolumeLabel).text == "音量:1/100"; },
-                            std::chrono::milliseconds(2500)));
+  EXPECT_TRUE(
+      s->wait_until([](const WidgetStates& w) { return w.at(kVolumeLabel).text == "音量:1/100"; },
+                    std::chrono::milliseconds(2500)));
 
   // A channel started after a stop is not given the slider's volume.
   s->click(kStopX, kStopY);
@@ -203,13 +203,15 @@ TEST_F(PlayerTest, ADropReplacesTheSoundAndAnUndecodableOneUnloadsIt) {
   play_for(*s, 1.0);
 
   ASSERT_TRUE(s->drop_files({second}));
-  ASSERT_TRUE(s->wait_until([&](const WidgetStates& w) { return w.at(kPathLabel).text == second; }));
+  ASSERT_TRUE(
+      s->wait_until([&](const WidgetStates& w) { return w.at(kPathLabel).text == second; }));
   auto w = s->widgets();
   EXPECT_EQ(w.at(kPlay).text, "暂停");
   EXPECT_TRUE(w.at(kStop).enabled);
   EXPECT_EQ(w.at(kSeek).maximum, 3);
   EXPECT_NEAR(recent_hz(*s), 1000, kHzTolerance);
-  ASSERT_TRUE(s->wait_until([](const WidgetStates& w) { return w.at(kProgress).text.ends_with("/3"); }));
+  ASSERT_TRUE(
+      s->wait_until([](const WidgetStates& w) { return w.at(kProgress).text.ends_with("/3"); }));
 
   ASSERT_TRUE(s->drop_files({broken}));
   ASSERT_TRUE(s->wait_until([](const WidgetStates& w) { return !w.at(kStop).enabled; }));
@@ -272,7 +274,8 @@ TEST_F(PlayerTest, WithoutArgumentsNothingRunsUntilADrop) {
   s->click(kPlayX, kPlayY);
   test_support::pause_ms(2200);  // two ticks
   w = s->widgets();
-  for (const auto& name : {kPathLabel, kProgress, kVolumeLabel}) EXPECT_EQ(w.at(name).text, "") << name;
+  for (const auto& name : {kPathLabel, kProgress, kVolumeLabel})
+    EXPECT_EQ(w.at(name).text, "") << name;
   EXPECT_FALSE(w.at(kPlay).enabled);
   s->capture().reload();
   EXPECT_EQ(s->capture().first_sound(), -1);

@@ -21,7 +21,7 @@ TEST(SliderUnits, TruncatesTowardZeroAndKeepsTheLow32Bits) {
       {-1.5f, -1},
       {32767.9f, 32767},
       {3.0e9f, static_cast<int32_t>(3000000000u)},  // wraps, not clamped
-      {4294968320.0f, 1024},                          // 2^32 + 1024
+      {4294968320.0f, 1024},                        // 2^32 + 1024
       {-4294968320.0f, -1024},
       {1.0e19f, 0},  // beyond 64 bits: the indefinite integer, low half 0
       {std::numeric_limits<float>::quiet_NaN(), 0},
@@ -35,8 +35,10 @@ TEST(JoinArguments, JoinsWithOneBlankEach) {
   EXPECT_EQ(platform::join_arguments({}), "");
   EXPECT_EQ(platform::join_arguments({"tone.wav"}), "tone.wav");
   EXPECT_EQ(platform::join_arguments({"/tmp/my", "tone", "a.wav"}), "/tmp/my tone a.wav");
-  EXPECT_EQ(platform::join_arguments({"/tmp/a b.wav"}), "/tmp/a b.wav");  // a quoted argument keeps its blank
-  EXPECT_EQ(platform::join_arguments({"\xD2\xF4\xC0\xD6", "x.wav"}), "\xD2\xF4\xC0\xD6 x.wav");  // GBK kept
+  EXPECT_EQ(platform::join_arguments({"/tmp/a b.wav"}),
+            "/tmp/a b.wav");  // a quoted argument keeps its blank
+  EXPECT_EQ(platform::join_arguments({"\xD2\xF4\xC0\xD6", "x.wav"}),
+            "\xD2\xF4\xC0\xD6 x.wav");  // GBK kept
 }
 
 }  // namespace

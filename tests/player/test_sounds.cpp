@@ -40,7 +40,8 @@ void write_stepped_wav(const std::string& path, double seconds, double first_hz,
   double phase = 0;
   for (uint32_t i = 0; i < frames; ++i) {
     const double hz = stepped_hz(first_hz, step_hz, static_cast<int>(i / kWavRate));
-    put_u16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * amplitude * std::sin(phase)))));
+    put_u16(out, static_cast<uint16_t>(
+                     static_cast<int16_t>(std::lround(32767 * amplitude * std::sin(phase)))));
     phase += 2 * std::numbers::pi * hz / kWavRate;
   }
 }

@@ -11,10 +11,10 @@
 namespace player_test {
 namespace {
 
+using std::chrono::milliseconds;
 using test_support::ChildProcess;
 using test_support::OwnXServer;
 using test_support::TempFolder;
-using std::chrono::milliseconds;
 
 enum class Cut { Server, WindowClient, EngineClient };
 
@@ -26,7 +26,8 @@ TEST(TuneletEnding, LosingTheServerOrAConnectionWhilePlayingIsANormalExit) {
   const Case cases[] = {
       {"the X server goes away", {Cut::Server}},
       {"the window's X connection is killed", {Cut::WindowClient}},
-      {"the engine's X connection is killed, then the server goes", {Cut::EngineClient, Cut::Server}},
+      {"the engine's X connection is killed, then the server goes",
+       {Cut::EngineClient, Cut::Server}},
   };
   TempFolder folder("tunelet_ending");
   const std::string sound = folder.file("tone.wav");

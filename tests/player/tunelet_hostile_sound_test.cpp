@@ -12,17 +12,17 @@
 
 #include "hostile_sounds.h"
 #include "own_x_server.h"
+#include "peak_memory.h"
 #include "test_sounds.h"
 #include "test_support.h"
-#include "peak_memory.h"
 
 namespace player_test {
 namespace {
 
+using std::chrono::milliseconds;
 using test_support::ChildProcess;
 using test_support::OwnXServer;
 using test_support::TempFolder;
-using std::chrono::milliseconds;
 
 constexpr double kMostExtraSeconds = 3;
 constexpr long kMostPeakMib = 1024 + 200;
@@ -42,11 +42,13 @@ TuneletRun run_tunelet(TempFolder& folder, const std::string& sound, int n) {
   if (!server) return run;
   const std::string captured = folder.file("capture-" + std::to_string(n) + ".raw");
   const auto start = std::chrono::steady_clock::now();
-  auto child = ChildProcess::start(TUNELET_PATH, {sound},
-                                   {server->display_env(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captured},
-                                   folder.path());
+  auto child = ChildProcess::start(
+      TUNELET_PATH, {sound},
+      {server->display_env(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + captured},
+      folder.path());
   if (!child) return run;
-  run.shown = test_support::find_window(server->display(), "Tunelet v0.1", milliseconds(30000)) != 0;
+  run.shown =
+      test_support::find_window(server->display(), "Tunelet v0.1", milliseconds(30000)) != 0;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // A sound that loaded plays at once; give it a moment to be heard.
   std::this_thread::sleep_for(milliseconds(1000));
@@ -65,15 +67,18 @@ TEST(TuneletHostileSound, TheWindowComesAtOnceAndNothingPlays) {
   const TuneletRun baseline = run_tunelet(folder, usual, 0);
   ASSERT_TRUE(baseline.shown);
   ASSERT_TRUE(baseline.played) << "the usual sound was not heard";
-  std::printf("%-45s %7.3f s to the window, peak %5ld MiB\n", "usual WAV", baseline.seconds, baseline.peak_mib);
+  std::printf("%-45s %7.3f s to the window, peak %5ld MiB\n", "usual WAV", baseline.seconds,
+              baseline.peak_mib);
 
   int n = 1;
   for (const auto& [name, bytes] : hostile_sounds::corpus()) {
     SCOPED_TRACE(name);
     const std::string path = folder.file("hostile-" + std::to_string(n) + ".snd");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const TuneletRun run = run_tunelet(folder, path, n++);
-    std::printf("%-45s %7.3f s to the window, peak %5ld MiB\n", name.c_str(), run.seconds, run.peak_mib);
+    std::printf("%-45s %7.3f s to the window, peak %5ld MiB\n", name.c_str(), run.seconds,
+                run.peak_mib);
     EXPECT_TRUE(run.shown);
     EXPECT_LT(run.seconds, baseline.seconds + kMostExtraSeconds);
     EXPECT_LT(run.peak_mib, kMostPeakMib);

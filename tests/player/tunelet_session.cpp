@@ -39,8 +39,7 @@ std::string ask_probe(const std::string& socket_path) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     char buffer[4096];
     ssize_t n;
-    while (answer.find("\n\n") == std::string::npos &&
-           (n = read(fd, buffer, sizeof buffer)) > 0)
+    while (answer.find("\n\n") == std::string::npos && (n = read(fd, buffer, sizeof buffer)) > 0)
       answer.append(buffer, static_cast<size_t>(n));
   }
   close(fd);

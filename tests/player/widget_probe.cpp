@@ -27,9 +27,14 @@ QByteArray describe(QWidget* widget) {
     minimum = slider->minimum();
     maximum = slider->maximum();
   }
-  QStringList fields{widget->objectName(), widget->metaObject()->className(), text,
-                     QString::number(widget->isEnabled()), QString::number(widget->isVisible()),
-                     QString::number(value), QString::number(minimum), QString::number(maximum)};
+  QStringList fields{widget->objectName(),
+                     widget->metaObject()->className(),
+                     text,
+                     QString::number(widget->isEnabled()),
+                     QString::number(widget->isVisible()),
+                     QString::number(value),
+                     QString::number(minimum),
+                     QString::number(maximum)};
   return fields.join('\t').toUtf8() + '\n';
 }
 

@@ -25,15 +25,19 @@ SDL_Surface* gradient() {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x)
-      static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8);
+      static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+          0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8);
   return s;
 }
 
 std::vector<uint8_t> saved(SDL_Surface* s, const char* kind) {
   const std::string path = temp_path(std::string("image.") + kind);
-  if (std::string(kind) == "png") IMG_SavePNG(s, path.c_str());
-  else if (std::string(kind) == "jpg") IMG_SaveJPG(s, path.c_str(), 90);
-  else SDL_SaveBMP(s, path.c_str());
+  if (std::string(kind) == "png")
+    IMG_SavePNG(s, path.c_str());
+  else if (std::string(kind) == "jpg")
+    IMG_SaveJPG(s, path.c_str(), 90);
+  else
+    SDL_SaveBMP(s, path.c_str());
   return read_file(path);
 }
 
@@ -53,9 +57,11 @@ std::vector<uint8_t> tga() {
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> images() {
   SDL_Surface* s = gradient();
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> corpus = {
-      {"png", saved(s, "png")}, {"jpg", saved(s, "jpg")}, {"bmp", saved(s, "bmp")},
-      {"gif", gif()}, {"tga", tga()}};
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> corpus = {{"png", saved(s, "png")},
+                                                                      {"jpg", saved(s, "jpg")},
+                                                                      {"bmp", saved(s, "bmp")},
+                                                                      {"gif", gif()},
+                                                                      {"tga", tga()}};
   SDL_FreeSurface(s);
   return corpus;
 }
@@ -65,8 +71,10 @@ TEST_F(BadInput, WholeImagesLoadAndCutOffOnesDoNot) {
     ASSERT_GT(bytes.size(), 20u) << kind;
     const TextureHandle whole = Texture_Load_c_e(e, bytes.data(), int32_t(bytes.size()), 0);
     EXPECT_NE(whole, 0u) << kind;
-    for (size_t length : {size_t(0), size_t(1), size_t(12), bytes.size() / 2, bytes.size() * 3 / 4}) {
-      EXPECT_EQ(Texture_Load_c_e(e, bytes.data(), int32_t(length), 0), 0u) << kind << " cut at " << length;
+    for (size_t length :
+         {size_t(0), size_t(1), size_t(12), bytes.size() / 2, bytes.size() * 3 / 4}) {
+      EXPECT_EQ(Texture_Load_c_e(e, bytes.data(), int32_t(length), 0), 0u)
+          << kind << " cut at " << length;
     }
   }
 }
@@ -98,7 +106,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> sounds() {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> corpus = {{"wav", wav_bytes(0.3, 440)}};
   for (const char* kind : {"ogg", "flac"}) {
     const std::string path = temp_path(std::string("tone.") + kind);
-    const std::string command = "sox -n -r 44100 -c 2 '" + path + "' synth 0.3 sine 440 2>/dev/null";
+    const std::string command =
+        "sox -n -r 44100 -c 2 '" + path + "' synth 0.3 sine 440 2>/dev/null";
     if (std::system(command.c_str()) == 0) corpus.push_back({kind, read_file(path)});
   }
   return corpus;
@@ -107,9 +116,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> sounds() {
 TEST_F(BadInput, WholeSoundsLoadAndCutOffOnesDoNot) {
   for (const auto& [kind, bytes] : sounds()) {
     EXPECT_NE(Effect_Load_c_e(e, bytes.data(), int32_t(bytes.size())), 0u) << kind;
-    for (size_t length : {size_t(0), size_t(4), size_t(30), size_t(44), bytes.size() / 2,
-                          bytes.size() * 9 / 10})
-      EXPECT_EQ(Effect_Load_c_e(e, bytes.data(), int32_t(length)), 0u) << kind << " cut at " << length;
+    for (size_t length :
+         {size_t(0), size_t(4), size_t(30), size_t(44), bytes.size() / 2, bytes.size() * 9 / 10})
+      EXPECT_EQ(Effect_Load_c_e(e, bytes.data(), int32_t(length)), 0u)
+          << kind << " cut at " << length;
   }
 }
 

@@ -198,8 +198,12 @@ TEST_F(Drawing, VertexBlockDrawsAColouredQuad) {
     Vertex v[4];
     uint32_t texture;
     int32_t blend;
-  } block{{{2, 2, 0, 0xFF00FF00, 0, 0}, {12, 2, 0, 0xFF00FF00, 1, 0},
-           {12, 12, 0, 0xFF00FF00, 1, 1}, {2, 12, 0, 0xFF00FF00, 0, 1}}, 0, 2};
+  } block{{{2, 2, 0, 0xFF00FF00, 0, 0},
+           {12, 2, 0, 0xFF00FF00, 1, 0},
+           {12, 12, 0, 0xFF00FF00, 1, 1},
+           {2, 12, 0, 0xFF00FF00, 0, 1}},
+          0,
+          2};
   static_assert(sizeof(Block) == 104);
   frame(kGrey, [&] { Gfx_RenderQuad_e(e, &block, 0); });
   const Picture p = snapshot(e);
@@ -322,13 +326,14 @@ TEST_P(BoxPoints, PointInsideClearsBitZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BoxPoints,
-    ::testing::Values(PointCase{10, 10, 20, 10, 15, 15, true}, PointCase{10, 10, 20, 10, 31, 15, false},
-                      PointCase{10, 10, -5, -5, 7, 7, true},    // both sizes negative
+    ::testing::Values(PointCase{10, 10, 20, 10, 15, 15, true},
+                      PointCase{10, 10, 20, 10, 31, 15, false},
+                      PointCase{10, 10, -5, -5, 7, 7, true},  // both sizes negative
                       PointCase{10, 10, -5, -5, 12, 7, false},
-                      PointCase{10, 10, 5, -5, 12, 7, true},    // one negative
+                      PointCase{10, 10, 5, -5, 12, 7, true},  // one negative
                       PointCase{10, 10, -5, 5, 7, 12, true},
-                      PointCase{10, 10, 0, 5, 10, 12, false},   // no width
-                      PointCase{10, 10, 4, 4, 14, 12, false})); // the far edge is outside
+                      PointCase{10, 10, 0, 5, 10, 12, false},    // no width
+                      PointCase{10, 10, 4, 4, 14, 12, false}));  // the far edge is outside
 
 TEST_F(Drawing, BoxMovesBySetPointAndDelta) {
   const CollHandle box = CCollision_e(e, 1, 2, 3, 4);

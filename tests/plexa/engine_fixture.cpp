@@ -77,7 +77,8 @@ std::vector<uint8_t> wav_bytes(double seconds, double hz, int rate, double ampli
   });
 }
 
-std::vector<uint8_t> wav_bytes(double seconds, int rate, const std::function<int16_t(uint32_t)>& sample) {
+std::vector<uint8_t> wav_bytes(double seconds, int rate,
+                               const std::function<int16_t(uint32_t)>& sample) {
   const uint32_t frames = uint32_t(seconds * rate);
   std::vector<uint8_t> out;
   put_text(out, "RIFF");

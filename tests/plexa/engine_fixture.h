@@ -28,7 +28,8 @@ std::vector<uint8_t> png_bytes(int w, int h, uint32_t (*pixel)(int x, int y));
 // 16-bit stereo WAV of a cosine (both channels), or of silence when hz is 0.
 std::vector<uint8_t> wav_bytes(double seconds, double hz, int rate = 44100, double amplitude = 0.5);
 // The same with the value of each frame given.
-std::vector<uint8_t> wav_bytes(double seconds, int rate, const std::function<int16_t(uint32_t)>& sample);
+std::vector<uint8_t> wav_bytes(double seconds, int rate,
+                               const std::function<int16_t(uint32_t)>& sample);
 
 // GBK bytes of a UTF-8 text, as the system hands texts to the engine.
 std::string gbk(const std::string& utf8);

@@ -33,10 +33,18 @@ TEST_F(EngineStates, StatesAreStoredAndReadBack) {
   struct Case {
     int state, value;
   };
-  for (Case c : {Case{PLEXA_WINDOWED, 1}, {PLEXA_ZBUFFER, 1}, {PLEXA_TEXTURE_FILTER, 0},
-                 {PLEXA_USE_SOUND, 1}, {PLEXA_DONT_SUSPEND, 1}, {PLEXA_HIDE_MOUSE, 5},
-                 {PLEXA_SHOW_SPLASH, 0}, {PLEXA_PARENT_WINDOW, 0x1234567}, {PLEXA_SCREEN_WIDTH, 2048},
-                 {PLEXA_SCREEN_HEIGHT, 1024}, {PLEXA_SCREEN_BPP, 16}, {PLEXA_FX_VOLUME, 40},
+  for (Case c : {Case{PLEXA_WINDOWED, 1},
+                 {PLEXA_ZBUFFER, 1},
+                 {PLEXA_TEXTURE_FILTER, 0},
+                 {PLEXA_USE_SOUND, 1},
+                 {PLEXA_DONT_SUSPEND, 1},
+                 {PLEXA_HIDE_MOUSE, 5},
+                 {PLEXA_SHOW_SPLASH, 0},
+                 {PLEXA_PARENT_WINDOW, 0x1234567},
+                 {PLEXA_SCREEN_WIDTH, 2048},
+                 {PLEXA_SCREEN_HEIGHT, 1024},
+                 {PLEXA_SCREEN_BPP, 16},
+                 {PLEXA_FX_VOLUME, 40},
                  {PLEXA_FPS, 60}}) {
     System_SetState_i(e, c.state, c.value);
     EXPECT_EQ(System_GetState_h(e, c.state), uint32_t(c.value)) << "state " << c.state;
@@ -50,7 +58,7 @@ TEST_F(EngineStates, StatesAreStoredAndReadBack) {
   System_SetState_f(e, PLEXA_RENDER_FUNC, nullptr);
   EXPECT_EQ(System_GetState_h(e, PLEXA_RENDER_FUNC), 0u);
   EXPECT_EQ(System_GetState_h(e, PLEXA_WINDOW), 0u);  // no window before the start
-  System_SetState_i(0x1234, PLEXA_FPS, 5);             // another handle: ignored
+  System_SetState_i(0x1234, PLEXA_FPS, 5);            // another handle: ignored
   EXPECT_EQ(System_GetState_h(e, PLEXA_FPS), 60u);
   Release_e(e);
   EXPECT_EQ(System_GetState_h(e, PLEXA_SCREEN_WIDTH), 800u);  // back to the defaults
@@ -112,8 +120,14 @@ TEST_F(EngineStates, KeyNames) {
     int key;
     const char* name;
   };
-  for (Case c : {Case{0x01, "Left Mouse Button"}, {0x25, "Left Arrow"}, {'A', "A"}, {'7', "7"},
-                 {0x70, "F1"}, {0x7B, "F12"}, {0x1B, "Escape"}, {0xFF, "?"}})
+  for (Case c : {Case{0x01, "Left Mouse Button"},
+                 {0x25, "Left Arrow"},
+                 {'A', "A"},
+                 {'7', "7"},
+                 {0x70, "F1"},
+                 {0x7B, "F12"},
+                 {0x1B, "Escape"},
+                 {0xFF, "?"}})
     EXPECT_STREQ(System_Input_GetKeyName(e, c.key), c.name) << c.key;
 }
 

@@ -91,7 +91,9 @@ TEST(HostileImages, PicturesAtTheLimitTakeOneCopyOfTheirPixels) {
 uint8_t red(int x, int) { return uint8_t(x * 7); }
 uint8_t green(int, int y) { return uint8_t(y * 3); }
 uint8_t blue(int x, int y) { return uint8_t(x + y); }
-uint32_t argb(int x, int y) { return 0xFF000000u | red(x, y) << 16 | green(x, y) << 8 | blue(x, y); }
+uint32_t argb(int x, int y) {
+  return 0xFF000000u | red(x, y) << 16 | green(x, y) << 8 | blue(x, y);
+}
 
 hostile_images::Bytes rgb_rows(int w, int h, bool alpha) {
   hostile_images::Bytes rows;
@@ -136,8 +138,10 @@ TEST_F(UsualPictures, LoadWithTheirPixelsWhateverTheDecodedFormat) {
     bool half_alpha;  // odd columns opaque, even ones at 0x80
   };
   const Case cases[] = {
-      {"RGBA PNG (32-bit, reordered in place)", hostile_images::png(w, h, 8, 6, rgb_rows(w, h, true)), true},
-      {"RGB PNG (24-bit, in strips)", hostile_images::png(w, h, 8, 2, rgb_rows(w, h, false)), false},
+      {"RGBA PNG (32-bit, reordered in place)",
+       hostile_images::png(w, h, 8, 6, rgb_rows(w, h, true)), true},
+      {"RGB PNG (24-bit, in strips)", hostile_images::png(w, h, 8, 2, rgb_rows(w, h, false)),
+       false},
       {"24-bit BMP", saved_bmp(rgb), false},
   };
   SDL_FreeSurface(rgb);
@@ -147,9 +151,11 @@ TEST_F(UsualPictures, LoadWithTheirPixelsWhateverTheDecodedFormat) {
     ASSERT_NE(t, 0u);
     ASSERT_EQ(Texture_GetWidth_e(e, t), w);
     ASSERT_EQ(Texture_GetHeight_e(e, t), h);
-    for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {w - 1, 0}, {17, 64}, {299, 65}, {150, 699}, {3, 433}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {1, 1}, {w - 1, 0}, {17, 64}, {299, 65}, {150, 699}, {3, 433}}) {
       const uint32_t alpha = c.half_alpha && x % 2 == 0 ? 0x80000000u : 0xFF000000u;
-      EXPECT_EQ(hex(Texture_Get_ColorD(e, t, x, y)), hex((argb(x, y) & 0xFFFFFF) | alpha)) << x << "," << y;
+      EXPECT_EQ(hex(Texture_Get_ColorD(e, t, x, y)), hex((argb(x, y) & 0xFFFFFF) | alpha))
+          << x << "," << y;
     }
   }
 }
@@ -164,7 +170,8 @@ TEST_F(UsualPictures, PalettedAndGreyPicturesKeepTheirColoursAndTransparency) {
   };
   const hostile_images::Bytes indices = {0, 1, 1, 0};
   const Case cases[] = {
-      {"8-bit grey PNG", hostile_images::png(2, 2, 8, 0, {0x00, 0x7F, 0x7F, 0xFF}), 0xFF000000, 0xFF7F7F7F},
+      {"8-bit grey PNG", hostile_images::png(2, 2, 8, 0, {0x00, 0x7F, 0x7F, 0xFF}), 0xFF000000,
+       0xFF7F7F7F},
       {"paletted PNG with a transparent entry",
        hostile_images::png(2, 2, 8, 3, indices,
                            {{"PLTE", {0x10, 0x20, 0x30, 0xC0, 0xB0, 0xA0}}, {"tRNS", {0x00}}}),
@@ -190,9 +197,11 @@ TEST_F(UsualPictures, PalettedAndGreyPicturesKeepTheirColoursAndTransparency) {
 // reads it, including where SDL_image is lenient (alpha bytes the header
 // disowns, a run-length picture cut off early).
 TEST_F(UsualPictures, TrueColourTgasReadAsThePictureLibraryReadsThem) {
-  auto tga = [](int w, int h, uint8_t type, uint8_t bits, uint8_t descriptor, hostile_images::Bytes data) {
-    hostile_images::Bytes out = {3, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0,
-                                 bits, descriptor, 'i', 'd', '!'};
+  auto tga = [](int w, int h, uint8_t type, uint8_t bits, uint8_t descriptor,
+                hostile_images::Bytes data) {
+    hostile_images::Bytes out = {3,          0, type, 0,          0,   0,          0,
+                                 0,          0, 0,    0,          0,   uint8_t(w), 0,
+                                 uint8_t(h), 0, bits, descriptor, 'i', 'd',        '!'};
     out.insert(out.end(), data.begin(), data.end());
     return out;
   };
@@ -202,7 +211,8 @@ TEST_F(UsualPictures, TrueColourTgasReadAsThePictureLibraryReadsThem) {
     raw32.insert(raw32.end(), {uint8_t(i * 5), uint8_t(i * 7), uint8_t(i * 11), uint8_t(i * 13)});
   }
   hostile_images::Bytes rle = {0x84, 1, 2, 3};  // a run of 5 fills the first row
-  rle.insert(rle.end(), {0x06, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
+  rle.insert(rle.end(), {0x06, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                         20,   21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
   rle.insert(rle.end(), {0x81, 40, 41, 42, 0x00, 50, 51, 52});  // raw packets cross rows
   const struct {
     const char* what;
@@ -212,8 +222,10 @@ TEST_F(UsualPictures, TrueColourTgasReadAsThePictureLibraryReadsThem) {
       {"plain 32-bit from the top, alpha disowned", tga(5, 3, 2, 32, 0x20, raw32)},
       {"plain 32-bit with 8 alpha bits", tga(5, 3, 2, 32, 0x08, raw32)},
       {"run-length 24-bit", tga(5, 3, 10, 24, 0x20, rle)},
-      {"run-length 24-bit cut off in raw pixels", tga(5, 3, 10, 24, 0x20, {0x81, 1, 2, 3, 0x02, 4, 5, 6})},
-      {"run-length 32-bit cut off after a run", tga(5, 3, 10, 32, 0x28, {0x00, 1, 2, 3, 4, 0x82, 5, 6, 7, 8})},
+      {"run-length 24-bit cut off in raw pixels",
+       tga(5, 3, 10, 24, 0x20, {0x81, 1, 2, 3, 0x02, 4, 5, 6})},
+      {"run-length 32-bit cut off after a run",
+       tga(5, 3, 10, 32, 0x28, {0x00, 1, 2, 3, 4, 0x82, 5, 6, 7, 8})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

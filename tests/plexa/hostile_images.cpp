@@ -75,7 +75,8 @@ Bytes png(int w, int h, uint8_t depth, uint8_t colour_type, const Bytes& rows,
   Bytes filtered;
   for (int y = 0; y < h; ++y) {
     filtered.push_back(0);
-    filtered.insert(filtered.end(), rows.begin() + long(y * row_bytes), rows.begin() + long((y + 1) * row_bytes));
+    filtered.insert(filtered.end(), rows.begin() + long(y * row_bytes),
+                    rows.begin() + long((y + 1) * row_bytes));
   }
   png_chunk(out, "IDAT", deflated_rows(filtered, 1));
   png_chunk(out, "IEND", {});
@@ -96,7 +97,8 @@ Bytes tga_rle(int w, int h, uint32_t argb) {
   le16(out, uint32_t(w));
   le16(out, uint32_t(h));
   out.insert(out.end(), {32, 0x28});  // 8 bits of alpha, top-down
-  const uint8_t pixel[4] = {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)};
+  const uint8_t pixel[4] = {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16),
+                            uint8_t(argb >> 24)};
   for (uint64_t left = uint64_t(w) * uint64_t(h); left > 0;) {
     const uint64_t run = left < 128 ? left : 128;
     out.push_back(uint8_t(0x80 | (run - 1)));
@@ -109,7 +111,8 @@ Bytes tga_rle(int w, int h, uint32_t argb) {
 Bytes tiff_deflate(int w, int h, uint32_t argb) {
   constexpr int kRowsPerStrip = 64;
   Bytes row;
-  for (int x = 0; x < w; ++x) row.insert(row.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)});
+  for (int x = 0; x < w; ++x)
+    row.insert(row.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)});
   const Bytes strip = deflated_rows(row, kRowsPerStrip);
   const uint32_t strips = uint32_t((h + kRowsPerStrip - 1) / kRowsPerStrip);
 
@@ -125,11 +128,11 @@ Bytes tiff_deflate(int w, int h, uint32_t argb) {
   const uint32_t offsets = strips == 1 ? data_at : offsets_at;
   const uint32_t counts = strips == 1 ? uint32_t(strip.size()) : counts_at;
   const Entry entries[kEntries] = {
-      {256, 4, 1, uint32_t(w)},           {257, 4, 1, uint32_t(h)},
-      {258, 3, 3, bits_at},               {259, 3, 1, 8},  // deflate
-      {262, 3, 1, 2},                     {273, 4, strips, offsets},
-      {277, 3, 1, 3},                     {278, 4, 1, kRowsPerStrip},
-      {279, 4, strips, counts},        {284, 3, 1, 1},
+      {256, 4, 1, uint32_t(w)}, {257, 4, 1, uint32_t(h)},
+      {258, 3, 3, bits_at},     {259, 3, 1, 8},  // deflate
+      {262, 3, 1, 2},           {273, 4, strips, offsets},
+      {277, 3, 1, 3},           {278, 4, 1, kRowsPerStrip},
+      {279, 4, strips, counts}, {284, 3, 1, 1},
       {317, 3, 1, 1},  // no predictor
   };
   Bytes out;
@@ -172,7 +175,8 @@ std::vector<Sample> usual_pictures() {
   Bytes cut_off = tga_rle(64, 64, 0x80405060);
   cut_off.resize(cut_off.size() / 2 + 1);  // a run's pixel cut in two
   Bytes rgba;
-  for (int i = 0; i < 300 * 70; ++i) rgba.insert(rgba.end(), {uint8_t(i), uint8_t(i >> 8), 0x40, 0xC0});
+  for (int i = 0; i < 300 * 70; ++i)
+    rgba.insert(rgba.end(), {uint8_t(i), uint8_t(i >> 8), 0x40, 0xC0});
   return {{"RLE TGA", tga_rle(300, 200, 0xFF2060A0)},
           {"RLE TGA cut off", cut_off},
           {"deflate TIFF", tiff_deflate(300, 130, 0xFF2060A0)},

@@ -97,7 +97,8 @@ Bytes flac_silence(uint32_t frames, uint64_t stated_samples) {
   be16(out, kBlock);
   be16(out, kBlock);
   out.insert(out.end(), 6, 0);  // frame sizes unknown
-  const uint64_t packed = uint64_t(kRate) << 44 | uint64_t(1) << 41 | uint64_t(15) << 36 | stated_samples;
+  const uint64_t packed =
+      uint64_t(kRate) << 44 | uint64_t(1) << 41 | uint64_t(15) << 36 | stated_samples;
   be32(out, uint32_t(packed >> 32));
   be32(out, uint32_t(packed));
   out.insert(out.end(), 16, 0);  // no MD5 to check
@@ -110,7 +111,8 @@ Bytes flac_silence(uint32_t frames, uint64_t stated_samples) {
     } else if (n < 0x800) {
       out.insert(out.end(), {uint8_t(0xC0 | n >> 6), uint8_t(0x80 | (n & 0x3F))});
     } else {
-      out.insert(out.end(), {uint8_t(0xE0 | n >> 12), uint8_t(0x80 | (n >> 6 & 0x3F)), uint8_t(0x80 | (n & 0x3F))});
+      out.insert(out.end(), {uint8_t(0xE0 | n >> 12), uint8_t(0x80 | (n >> 6 & 0x3F)),
+                             uint8_t(0x80 | (n & 0x3F))});
     }
     be16(out, kBlock - 1);
     out.push_back(crc8(out, start));
@@ -120,7 +122,9 @@ Bytes flac_silence(uint32_t frames, uint64_t stated_samples) {
   return out;
 }
 
-Bytes midi_note(uint32_t ticks) { return hostile_sounds::midi_notes(500000, 1, ticks); }  // 120 a minute
+Bytes midi_note(uint32_t ticks) {
+  return hostile_sounds::midi_notes(500000, 1, ticks);
+}  // 120 a minute
 
 std::vector<Sample> sounds() {
   return {
@@ -148,7 +152,8 @@ std::vector<Sample> images() {
     Bytes jpeg = {0xFF, 0xD8};
     jpeg.insert(jpeg.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table
     jpeg.insert(jpeg.end(), 64, 1);
-    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0x11, 0x00});
+    jpeg.insert(jpeg.end(),
+                {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0x11, 0x00});
     // DC and AC tables with one code each.
     jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01});
     jpeg.insert(jpeg.end(), 15, 0);
@@ -184,7 +189,8 @@ std::vector<Sample> images() {
   }
   {
     Bytes svg;
-    text(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"90000\" height=\"9\"/></svg>");
+    text(svg,
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"90000\" height=\"9\"/></svg>");
     out.push_back({"SVG sized by its shapes", svg});
   }
   {

@@ -91,7 +91,8 @@ TEST_F(HostileMedia, SvgsThatStateTheirSizeLoadAtIt) {
       {"<?xml version=\"1.0\"?>\n<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 12'>"
        "<circle cx='6' cy='6' r='5'/></svg>",
        24, 12},
-      {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1in\" height=\"0.5in\" viewBox=\"0,0,10,5\">"
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1in\" height=\"0.5in\" "
+       "viewBox=\"0,0,10,5\">"
        "<rect width=\"10\" height=\"5\"/></svg>",
        96, 48},
   };
@@ -110,7 +111,8 @@ TEST_F(HostileMedia, UsualSoundsOfTheseFormatsStillLoad) {
       {"wav", wav_bytes(0.5, 440, 8000)}};
   for (const char* kind : {"aiff", "voc"}) {
     const std::string path = temp_path(std::string("tone.") + kind);
-    const std::string command = "sox -n -r 11025 -c 1 -b 8 '" + path + "' synth 0.5 sine 440 2>/dev/null";
+    const std::string command =
+        "sox -n -r 11025 -c 1 -b 8 '" + path + "' synth 0.5 sine 440 2>/dev/null";
     if (std::system(command.c_str()) == 0) corpus.push_back({kind, read_file(path)});
   }
   for (const auto& [kind, bytes] : corpus) {

@@ -30,12 +30,12 @@ constexpr long kMostPeakMib = 1024 + 200;  // the decoded-sound limit and a litt
 using test_support::peak_mib;
 
 struct Load {
-  bool ended = false;       // false: killed when it had not ended after a while
-  bool started = false;     // the engine started in the child
-  bool loaded = false;      // from bytes or from the file
-  double seconds = 0;       // both loads
-  long base_mib = 0;        // peak before the loads
-  long peak_mib = 0;        // peak after them
+  bool ended = false;    // false: killed when it had not ended after a while
+  bool started = false;  // the engine started in the child
+  bool loaded = false;   // from bytes or from the file
+  double seconds = 0;    // both loads
+  long base_mib = 0;     // peak before the loads
+  long peak_mib = 0;     // peak after them
 };
 
 // Loads the bytes with Effect_Load_c and, as a file, with Effect_Load, in a
@@ -73,7 +73,8 @@ Load load_in_child(const std::vector<uint8_t>& bytes) {
   close(report[1]);
   Load load;
   pollfd ready = {report[0], POLLIN, 0};
-  if (child > 0 && poll(&ready, 1, 15000) == 1 && read(report[0], &load, sizeof load) == sizeof load) {
+  if (child > 0 && poll(&ready, 1, 15000) == 1 &&
+      read(report[0], &load, sizeof load) == sizeof load) {
     waitpid(child, nullptr, 0);
   } else if (child > 0) {
     load = {};
@@ -102,8 +103,8 @@ TEST(HostileSound, EachLoadsAsZeroAtOnceWithinTheMemoryLimit) {
 
 // The same readers pass files a recording has.
 TEST(HostileSound, UsualSoundsStillLoadInAChild) {
-  const std::vector<std::vector<uint8_t>> usual = {
-      wav_bytes(0.5, 440, 22050), hostile_sounds::midi_notes(500000, 2, 480)};
+  const std::vector<std::vector<uint8_t>> usual = {wav_bytes(0.5, 440, 22050),
+                                                   hostile_sounds::midi_notes(500000, 2, 480)};
   for (const auto& bytes : usual) {
     const Load load = load_in_child(bytes);
     ASSERT_TRUE(load.ended);

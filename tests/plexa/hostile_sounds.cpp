@@ -105,7 +105,12 @@ Bytes voc_claiming(uint32_t claimed, size_t held) {
 }
 
 Bytes midi_notes(uint32_t micros_per_quarter, int notes, uint32_t ticks) {
-  Bytes track = {0x00, 0xFF, 0x51, 0x03, uint8_t(micros_per_quarter >> 16), uint8_t(micros_per_quarter >> 8),
+  Bytes track = {0x00,
+                 0xFF,
+                 0x51,
+                 0x03,
+                 uint8_t(micros_per_quarter >> 16),
+                 uint8_t(micros_per_quarter >> 8),
                  uint8_t(micros_per_quarter)};
   for (int i = 0; i < notes; ++i) {
     track.insert(track.end(), {0x00, 0x90, 0x3C, 0x64});

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "hostile_images.h"
-#include "plexa/plexa.h"
 #include "peak_memory.h"
+#include "plexa/plexa.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ int write_samples(const std::string& folder) {
     std::string file;
     for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     const std::string path = folder + "/" + file;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::printf("%s\n", path.c_str());
   }
   return 0;
@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
   const TextureHandle t = from_bytes ? Texture_Load_c_e(e, bytes.data(), int32_t(bytes.size()), 0)
                                      : Texture_Load_e(e, path, 0);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%s %d %d %lld %ld 0x%08X\n", t ? "loaded" : "refused", Texture_GetWidth_e(e, t),
-              Texture_GetHeight_e(e, t), static_cast<long long>(ms), peak_mib(),
-              Texture_Get_ColorD(e, t, 0, 0));
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+  std::fprintf(stderr, "%s %d %d %lld %ld 0x%08X\n", t ? "loaded" : "refused",
+               Texture_GetWidth_e(e, t), Texture_GetHeight_e(e, t), static_cast<long long>(ms),
+               peak_mib(), Texture_Get_ColorD(e, t, 0, 0));
   std::_Exit(0);  // the pictures are large: no need to free them one by one
 }

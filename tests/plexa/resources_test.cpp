@@ -27,7 +27,8 @@ class Packs : public OffscreenEngine {
 
   void add(zip_t* zip, const char* name, const std::vector<uint8_t>& bytes) {
     contents_.push_back(bytes);
-    zip_source_t* source = zip_source_buffer(zip, contents_.back().data(), contents_.back().size(), 0);
+    zip_source_t* source =
+        zip_source_buffer(zip, contents_.back().data(), contents_.back().size(), 0);
     ASSERT_GE(zip_file_add(zip, name, source, ZIP_FL_OVERWRITE), 0);
   }
 

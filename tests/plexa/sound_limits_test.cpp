@@ -49,7 +49,9 @@ void SDLCALL counting_free(void* block) {
   std::free(block);
 }
 class CountSdlBlocks : public ::testing::Environment {
-  void SetUp() override { SDL_SetMemoryFunctions(counting_malloc, counting_calloc, counting_realloc, counting_free); }
+  void SetUp() override {
+    SDL_SetMemoryFunctions(counting_malloc, counting_calloc, counting_realloc, counting_free);
+  }
 };
 const auto* const count_sdl_blocks = ::testing::AddGlobalTestEnvironment(new CountSdlBlocks);
 
@@ -77,12 +79,17 @@ TEST(SoundHeaders, BlocksLongerThanTheFileAndBrokenMidisAreRefusedByBothChecks) 
   }
   cases.push_back({"AIFF whose COMM tells more frames than its SSND holds",
                    hostile_sounds::aiff_claiming(1000000, 2000, 2000), false, false});
-  cases.push_back({"VOC block shorter than its own fields", hostile_sounds::voc_claiming(1, 0), false, false});
+  cases.push_back(
+      {"VOC block shorter than its own fields", hostile_sounds::voc_claiming(1, 0), false, false});
   // Whole, the same files pass.
-  cases.push_back({"WAV that holds its data", hostile_sounds::wav_claiming(2000, 2000), true, true});
-  cases.push_back({"AIFF that holds its frames", hostile_sounds::aiff_claiming(1000, 2000, 2000), true, true});
-  cases.push_back({"VOC that holds its block", hostile_sounds::voc_claiming(2002, 2000), true, true});
-  cases.push_back({"MIDI at a fast tempo within 2^31 ticks", hostile_sounds::midi_notes(1, 7, 0x0FFFFFFF), true, true});
+  cases.push_back(
+      {"WAV that holds its data", hostile_sounds::wav_claiming(2000, 2000), true, true});
+  cases.push_back(
+      {"AIFF that holds its frames", hostile_sounds::aiff_claiming(1000, 2000, 2000), true, true});
+  cases.push_back(
+      {"VOC that holds its block", hostile_sounds::voc_claiming(2002, 2000), true, true});
+  cases.push_back({"MIDI at a fast tempo within 2^31 ticks",
+                   hostile_sounds::midi_notes(1, 7, 0x0FFFFFFF), true, true});
   expect_cases(cases);
 }
 
@@ -90,10 +97,12 @@ TEST(SoundHeaders, SlowRatesFailTheHeaderLongSoundsOnlyTheSize) {
   std::vector<Case> cases;
   for (auto& [name, bytes] : hostile_media::sounds()) {
     // Only these two are sampled at a rate a recording has.
-    const bool long_only = name.find("MIDI") != std::string::npos || name.find("FLAC") != std::string::npos;
+    const bool long_only =
+        name.find("MIDI") != std::string::npos || name.find("FLAC") != std::string::npos;
     cases.push_back({name, bytes, long_only, false});
   }
-  for (auto& [name, bytes] : hostile_media::usual_sounds()) cases.push_back({name, bytes, true, true});
+  for (auto& [name, bytes] : hostile_media::usual_sounds())
+    cases.push_back({name, bytes, true, true});
   cases.push_back({"not a sound the checks know", Bytes{'I', 'D', '3', 4, 0, 0}, true, true});
   expect_cases(cases);
   EXPECT_FALSE(plexa::sound_header_allowed(nullptr, 0));
@@ -103,9 +112,10 @@ TEST(SoundHeaders, SlowRatesFailTheHeaderLongSoundsOnlyTheSize) {
 // (Its 16-bit VOC blocks end short of their samples: the loader refuses them too.)
 TEST(SoundHeaders, FilesWrittenBySoxPass) {
   const std::string folder = testing::TempDir();
-  const char* const kinds[] = {"-b 8 x.wav", "-b 16 -c 2 x.wav", "-b 24 x.wav", "-e floating-point -b 32 x.wav",
-                               "-e u-law x.wav", "-e ms-adpcm x.wav", "-b 16 -c 2 x.aiff", "-b 8 x.aiff",
-                               "-e u-law x.aifc", "-b 8 x.voc", "-b 16 x.flac"};
+  const char* const kinds[] = {
+      "-b 8 x.wav",      "-b 16 -c 2 x.wav",  "-b 24 x.wav",       "-e floating-point -b 32 x.wav",
+      "-e u-law x.wav",  "-e ms-adpcm x.wav", "-b 16 -c 2 x.aiff", "-b 8 x.aiff",
+      "-e u-law x.aifc", "-b 8 x.voc",        "-b 16 x.flac"};
   int made = 0;
   for (const char* kind : kinds) {
     SCOPED_TRACE(kind);
@@ -113,7 +123,8 @@ TEST(SoundHeaders, FilesWrittenBySoxPass) {
     const std::string name = options.substr(options.rfind(' ') + 1);
     options.resize(options.rfind(' '));
     const std::string path = folder + "/sox_" + std::to_string(made) + name;
-    const std::string command = "sox -n -r 11025 " + options + " '" + path + "' synth 0.5 sine 440 2>/dev/null";
+    const std::string command =
+        "sox -n -r 11025 " + options + " '" + path + "' synth 0.5 sine 440 2>/dev/null";
     if (std::system(command.c_str()) != 0) continue;
     std::ifstream in(path, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
@@ -140,14 +151,16 @@ TEST(SoundHeaders, OneTableTellsWhichKindsAreExactAndWhatADecodeMayHold) {
             2 * device_bytes_a_second + plexa::kDecodeRoomBytes);
   EXPECT_EQ(plexa::sound_decode_limit(flac_said.data(), flac_said.size(), kRate),
             2 * 40 * 65535 * 4 + plexa::kDecodeRoomBytes);
-  EXPECT_EQ(plexa::sound_decode_limit(flac_unsaid.data(), flac_unsaid.size(), kRate), plexa::kMostDecodeBytes);
+  EXPECT_EQ(plexa::sound_decode_limit(flac_unsaid.data(), flac_unsaid.size(), kRate),
+            plexa::kMostDecodeBytes);
 }
 
 TEST(DecodeCap, ManySmallBlocksPastTheCapFailAndFreeingThemGivesTheRoomBack) {
   std::vector<void*> blocks;
   {
     SoundDecodeCap cap(1 << 20);
-    for (void* block; (block = SDL_malloc(4096)) != nullptr && blocks.size() < 10000;) blocks.push_back(block);
+    for (void* block; (block = SDL_malloc(4096)) != nullptr && blocks.size() < 10000;)
+      blocks.push_back(block);
     EXPECT_EQ(blocks.size(), 256u);
     EXPECT_EQ(cap.bytes_held(), uint64_t(1) << 20);
     void* refused = SDL_calloc(1, 1);
@@ -212,7 +225,9 @@ TEST(DecodeCap, ADecodePastTheCapFailsAndFreesWhatItTook) {
   ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
   ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
   const Bytes midi = hostile_sounds::midi_notes(500000, 20, 480);  // ten seconds
-  auto load = [&midi] { return Mix_LoadWAV_RW(SDL_RWFromConstMem(midi.data(), int(midi.size())), 1); };
+  auto load = [&midi] {
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(midi.data(), int(midi.size())), 1);
+  };
   Mix_Chunk* whole = load();  // also sets up the synthesizer for good
   ASSERT_NE(whole, nullptr) << Mix_GetError();
   EXPECT_GT(whole->alen, 10u * kRate * 4);

@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Interleaved stereo 16-bit frames of a whole file, decoded at once.
 std::vector<int16_t> decode_whole(const std::string& path) {
@@ -52,7 +54,8 @@ class StreamedSound : public OffscreenEngine {
     System_Shutdown_e(e);
     const auto bytes = read_file(output_);
     std::vector<int16_t> samples;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
     return samples;
   }
 
@@ -68,8 +71,8 @@ class StreamedSound : public OffscreenEngine {
 
 // Where `count` frames of `want` from frame `from` on appear in `got` (both
 // interleaved stereo); got.size() if nowhere.
-size_t find_frames(const std::vector<int16_t>& got, size_t got_from, const std::vector<int16_t>& want,
-                   size_t from, size_t count) {
+size_t find_frames(const std::vector<int16_t>& got, size_t got_from,
+                   const std::vector<int16_t>& want, size_t from, size_t count) {
   for (size_t i = got_from; (i + count) * 2 <= got.size(); ++i) {
     size_t k = 0;
     while (k < count * 2 && got[i * 2 + k] == want[from * 2 + k]) ++k;
@@ -79,10 +82,12 @@ size_t find_frames(const std::vector<int16_t>& got, size_t got_from, const std::
 }
 
 // How many frames from `at` in `got` follow `want` from `from` on.
-size_t matching_run(const std::vector<int16_t>& got, size_t at, const std::vector<int16_t>& want, size_t from) {
+size_t matching_run(const std::vector<int16_t>& got, size_t at, const std::vector<int16_t>& want,
+                    size_t from) {
   size_t n = 0;
   while ((at + n) * 2 + 1 < got.size() && (from + n) * 2 + 1 < want.size() &&
-         got[(at + n) * 2] == want[(from + n) * 2] && got[(at + n) * 2 + 1] == want[(from + n) * 2 + 1])
+         got[(at + n) * 2] == want[(from + n) * 2] &&
+         got[(at + n) * 2 + 1] == want[(from + n) * 2 + 1])
     ++n;
   return n;
 }
@@ -98,7 +103,8 @@ struct Format {
 // a seek on to the end. Each file holds exactly the frames encoded.
 TEST_F(StreamedSound, PlaysTheSamplesOfTheWholeDecodeFromTheStartAndAfterASeek) {
   const std::string wav = temp_path("source.wav");
-  ASSERT_TRUE(run("sox -n -r 44100 -b 16 -c 2 '" + wav + "' synth 2 sine 200-2000 sine 440 vol 0.5"));
+  ASSERT_TRUE(
+      run("sox -n -r 44100 -b 16 -c 2 '" + wav + "' synth 2 sine 200-2000 sine 440 vol 0.5"));
   const std::vector<int16_t> original = decode_whole(wav);
   ASSERT_EQ(original.size(), size_t(2 * kRate) * 2);
   const Format formats[] = {
@@ -153,7 +159,8 @@ TEST_F(StreamedSound, PlaysTheSamplesOfTheWholeDecodeFromTheStartAndAfterASeek) 
     ASSERT_LT(resumed, got.size());
     const size_t rest = whole.size() / 2 - seek_frame;
     EXPECT_EQ(matching_run(got, resumed, whole, seek_frame), rest);
-    for (size_t i = (resumed + rest) * 2; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "after the end, at " << i;
+    for (size_t i = (resumed + rest) * 2; i < got.size(); ++i)
+      ASSERT_EQ(got[i], 0) << "after the end, at " << i;
   }
 }
 
@@ -170,7 +177,8 @@ TEST_F(StreamedSound, ALoopGoesOnFromTheFirstFrameAfterTheLast) {
   size_t start = 0;
   while (start * 2 < got.size() && got[start * 2] != 1) ++start;
   ASSERT_LT((start + 5 * kFrames) * 2, got.size());
-  for (uint32_t i = 0; i < 5 * kFrames; ++i) ASSERT_EQ(got[(start + i) * 2], ramp(i)) << "frame " << i;
+  for (uint32_t i = 0; i < 5 * kFrames; ++i)
+    ASSERT_EQ(got[(start + i) * 2], ramp(i)) << "frame " << i;
 }
 
 // Rates other than the device's are converted; the length is in the device's frames.
@@ -181,8 +189,8 @@ TEST_F(StreamedSound, OtherRatesAndMonoPlayToTheirLength) {
   for (const Case c : {Case{48000, 2}, Case{22050, 1}, Case{44100, 1}}) {
     SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
     const std::string file = temp_path("rate.flac");
-    ASSERT_TRUE(run("sox -n -r " + std::to_string(c.rate) + " -b 16 -c " + std::to_string(c.channels) + " '" +
-                    file + "' synth 0.5 sine 440 vol 0.5"));
+    ASSERT_TRUE(run("sox -n -r " + std::to_string(c.rate) + " -b 16 -c " +
+                    std::to_string(c.channels) + " '" + file + "' synth 0.5 sine 440 vol 0.5"));
     const EffectHandle effect = Effect_Load_e(e, file.c_str());
     ASSERT_NE(effect, 0u);
     const ChannelHandle channel = Effect_Play_e(e, effect);
@@ -209,8 +217,12 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
     const ChannelHandle channel = Effect_Play_e(e, effect);
     ASSERT_TRUE(wait_for_position(channel, 0.1f));
     switch (change) {
-      case Cut: ASSERT_EQ(truncate(file.c_str(), 44 + 4 * kRate), 0); break;  // after 1 s
-      case Deleted: ASSERT_EQ(unlink(file.c_str()), 0); break;
+      case Cut:
+        ASSERT_EQ(truncate(file.c_str(), 44 + 4 * kRate), 0);
+        break;  // after 1 s
+      case Deleted:
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        break;
       case Replaced: {
         const std::string other = temp_path("other.wav");
         write_file(other, wav_bytes(0.2, 440));
@@ -238,7 +250,9 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
   }
   // A compressed one cut mid-frame: its decoder stops where the bytes do.
   const std::string mp3 = temp_path("changing.mp3");
-  ASSERT_TRUE(run("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=4 -b:a 128k '" + mp3 + "'"));
+  ASSERT_TRUE(
+      run("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=4 -b:a 128k '" + mp3 +
+          "'"));
   const EffectHandle effect = Effect_Load_e(e, mp3.c_str());
   ASSERT_NE(effect, 0u);
   const ChannelHandle channel = Effect_Play_e(e, effect);
@@ -261,7 +275,8 @@ TEST_F(StreamedSound, AThirtyMinuteFileStartsAsFastAsAThirtySecondOne) {
       const auto t0 = std::chrono::steady_clock::now();
       const EffectHandle effect = Effect_Load_e(e, path.c_str());
       const ChannelHandle channel = Effect_Play_e(e, effect);
-      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const double took =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       EXPECT_NE(channel, 0u);
       Effect_Free_e(e, effect);
       best = std::min(best, took);
@@ -269,7 +284,8 @@ TEST_F(StreamedSound, AThirtyMinuteFileStartsAsFastAsAThirtySecondOne) {
     return best;
   };
   const double short_start = start_time(shorter), long_start = start_time(longer);
-  EXPECT_LT(long_start, 5 * short_start + 0.005) << "30 s: " << short_start << " s, 30 min: " << long_start << " s";
+  EXPECT_LT(long_start, 5 * short_start + 0.005)
+      << "30 s: " << short_start << " s, 30 min: " << long_start << " s";
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class Sound : public OffscreenEngine {
     System_Shutdown_e(e);
     const auto bytes = read_file(output_);
     std::vector<int16_t> samples;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
     return samples;
   }
 
@@ -87,8 +88,7 @@ TEST_F(Sound, SineComesOutAtItsFrequency) {
   const size_t start = first_sound(s);
   ASSERT_LT(start + kRate / 4, s.size());
   int crossings = 0;
-  for (size_t i = start + 1; i < start + kRate / 4; ++i)
-    crossings += (s[i - 1] < 0) != (s[i] < 0);
+  for (size_t i = start + 1; i < start + kRate / 4; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
   EXPECT_NEAR(crossings / 2.0 / 0.25, 440.0, 8.0);
 }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 
@@ -26,7 +26,9 @@ long resident_kib() {
   return -1;
 }
 
-uint32_t pattern(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x40; }
+uint32_t pattern(int x, int y) {
+  return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x40;
+}
 uint32_t other_pattern(int x, int y) { return pattern(y, x) ^ 0x00FFFFFFu; }
 uint32_t third_pattern(int x, int y) { return pattern(x, y) ^ 0x00808080u; }
 
@@ -77,7 +79,8 @@ TEST_F(TextureSharing, TwoLoadsOfOneFileTakeTheMemoryOfOne) {
   expect_pixels(a, pattern);
   expect_pixels(b, pattern);
   // Drawn, they share one upload too.
-  const SpriteHandle sa = Spr_Interface_Get(a, 0, 0, 64, 64), sb = Spr_Interface_Get(b, 0, 0, 64, 64);
+  const SpriteHandle sa = Spr_Interface_Get(a, 0, 0, 64, 64),
+                     sb = Spr_Interface_Get(b, 0, 0, 64, 64);
   long before = resident_kib();
   frame(0xFF000000, [&] { Spr_Render_e(sa, 0, 0); });
   EXPECT_GT(resident_kib() - before, kPixelsKib / 2);
@@ -99,10 +102,12 @@ TEST_F(TextureSharing, WritingOneLeavesTheOthersAndTheFileAsTheyWere) {
     void (*write)(EngineHandle, TextureHandle);
   };
   const Writer writers[] = {
-      {"System_Texture_Lock", [](EngineHandle e, TextureHandle t) {
+      {"System_Texture_Lock",
+       [](EngineHandle e, TextureHandle t) {
          static_cast<uint32_t*>(System_Texture_Lock(e, t))[0] = 0xFF123456;
        }},
-      {"Spr_Set_ColorD", [](EngineHandle, TextureHandle t) {
+      {"Spr_Set_ColorD",
+       [](EngineHandle, TextureHandle t) {
          const SpriteHandle s = Spr_Interface_Get(t, 0, 0, 4, 4);
          Spr_Set_ColorD(s, 0, 0, 0xFF123456);
          Spr_Del(s);

@@ -87,13 +87,17 @@ class HostWindow : public ::testing::Test {
   uint32_t screen_pixel(int x, int y) { return read_pixel(display_, x, y).value_or(0xFFFFFFFF); }
 
   void button(int number, bool down) {
-    if (down) press_button(display_, number);
-    else release_button(display_, number);
+    if (down)
+      press_button(display_, number);
+    else
+      release_button(display_, number);
   }
 
   void key(const char* keysym_name, bool down) {
-    if (down) press_key(display_, keysym_name);
-    else release_key(display_, keysym_name);
+    if (down)
+      press_key(display_, keysym_name);
+    else
+      release_key(display_, keysym_name);
   }
 
   Display* display_ = nullptr;
@@ -126,8 +130,8 @@ TEST_F(HostWindow, ChildWindowShowsTheSurfaceAndTakesNoInput) {
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(display_, engine_window, &attributes));
   EXPECT_EQ(attributes.width, 2048);
-  const long input = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask |
-                     PointerMotionMask;
+  const long input =
+      ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask | PointerMotionMask;
   EXPECT_EQ(attributes.all_event_masks & input, 0);
   EXPECT_EQ(attributes.do_not_propagate_mask & input, 0);
 
@@ -136,8 +140,8 @@ TEST_F(HostWindow, ChildWindowShowsTheSurfaceAndTakesNoInput) {
   button(1, true);
   button(1, false);
   XEvent event{};
-  test_support::wait_until([&] { return XCheckWindowEvent(display_, host_, ButtonPressMask, &event); },
-                           2s);
+  test_support::wait_until(
+      [&] { return XCheckWindowEvent(display_, host_, ButtonPressMask, &event); }, 2s);
   ASSERT_EQ(event.type, ButtonPress);
   EXPECT_EQ(event.xbutton.subwindow, engine_window);
 }
@@ -189,7 +193,8 @@ TEST_F(HostWindow, PointerIsRelativeToTheEngineWindow) {
   Window root, child;
   int root_x = 0, root_y = 0, wx, wy;
   unsigned mask;
-  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &wx, &wy, &mask);
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &wx, &wy,
+                &mask);
   EXPECT_EQ(root_x, kHostX + 30);
   EXPECT_EQ(root_y, kHostY + 40);
 }
@@ -249,8 +254,13 @@ TEST_F(HostWindow, ButtonsAndArrowKeysWhileTheHostIsActive) {
     const char* keysym_name;
     int key;
   };
-  for (KeyCase c : {KeyCase{"Left", 0x25}, {"Up", 0x26}, {"Right", 0x27}, {"Down", 0x28},
-                    {"a", 'A'}, {"Escape", 0x1B}, {"F5", 0x74}}) {
+  for (KeyCase c : {KeyCase{"Left", 0x25},
+                    {"Up", 0x26},
+                    {"Right", 0x27},
+                    {"Down", 0x28},
+                    {"a", 'A'},
+                    {"Escape", 0x1B},
+                    {"F5", 0x74}}) {
     frame(0xFF000000);
     key(c.keysym_name, true);
     EXPECT_NE(Input_GetKeyState_e(c.key), 0) << c.key;

@@ -11,8 +11,8 @@ namespace {
 TEST(WindowTreeWalkDown, EndsAtTheDeepestWindowAnUnansweredQuestionOrTheDepthLimit) {
   struct Case {
     const char* what;
-    int children;      // windows below the first one, each the child of the last
-    int unanswered;    // the depth whose question goes unanswered, -1 for none
+    int children;    // windows below the first one, each the child of the last
+    int unanswered;  // the depth whose question goes unanswered, -1 for none
     std::optional<Window> deepest;
     int questions;
   } cases[] = {

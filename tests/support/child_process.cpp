@@ -98,7 +98,8 @@ void ChildProcess::read_stderr() {
   changed_.notify_all();
 }
 
-std::optional<std::string> ChildProcess::wait_for_line(const std::string& text, milliseconds timeout) {
+std::optional<std::string> ChildProcess::wait_for_line(const std::string& text,
+                                                       milliseconds timeout) {
   std::unique_lock lock(mutex_);
   auto deadline = std::chrono::steady_clock::now() + timeout;
   size_t checked = next_match_;

@@ -43,7 +43,8 @@ struct Atoms {
         uri_list(XInternAtom(dpy, "text/uri-list", False)) {}
 };
 
-void send_message(Display* dpy, Window target, Atom type, long l0, long l1, long l2, long l3, long l4) {
+void send_message(Display* dpy, Window target, Atom type, long l0, long l1, long l2, long l3,
+                  long l4) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.display = dpy;
@@ -124,11 +125,12 @@ bool drop_files(uint32_t top_level, int x, int y, const std::vector<std::string>
       reply.xselection.target = request.target;
       reply.xselection.time = request.time;
       reply.xselection.property = None;
-      if (request.target == atoms.uri_list || request.target == XInternAtom(dpy, "UTF8_STRING", False) ||
-          request.target == XA_STRING) {
+      if (request.target == atoms.uri_list ||
+          request.target == XInternAtom(dpy, "UTF8_STRING", False) || request.target == XA_STRING) {
         Atom property = request.property == None ? request.target : request.property;
         XChangeProperty(dpy, request.requestor, property, request.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                        reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
         reply.xselection.property = property;
       }
       XSendEvent(dpy, request.requestor, False, NoEventMask, &reply);

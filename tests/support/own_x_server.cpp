@@ -57,9 +57,10 @@ std::unique_ptr<OwnXServer> OwnXServer::start() {
 OwnXServer::~OwnXServer() { stop(); }
 
 Window OwnXServer::foreign_child(Window top, milliseconds timeout) {
-  const unsigned long client_mask = ~static_cast<unsigned long>(
-      xcb_get_setup(XGetXCBConnection(display_))->resource_id_mask);
-  return poll_for(timeout, [&] { return foreign_below(display_, top, top & client_mask, client_mask); });
+  const unsigned long client_mask =
+      ~static_cast<unsigned long>(xcb_get_setup(XGetXCBConnection(display_))->resource_id_mask);
+  return poll_for(timeout,
+                  [&] { return foreign_below(display_, top, top & client_mask, client_mask); });
 }
 
 Window OwnXServer::other_top_level(Window top, milliseconds timeout) {

@@ -168,11 +168,15 @@ bool type_text(const std::string& utf8_text) {
   KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
   KeyCode spare = 0;
   for (uint32_t cp : code_points(utf8_text)) {
-    KeySym sym = cp == '\n' ? XK_Return : cp == '\t' ? XK_Tab : (cp >= 0x20 && cp < 0x7F) ? cp : 0x1000000 | cp;
+    KeySym sym = cp == '\n'                  ? XK_Return
+                 : cp == '\t'                ? XK_Tab
+                 : (cp >= 0x20 && cp < 0x7F) ? cp
+                                             : 0x1000000 | cp;
     KeyCode code = XKeysymToKeycode(dpy, sym);
     bool shifted = false;
     if (code != 0) {
-      shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym;
+      shifted =
+          XkbKeycodeToKeysym(dpy, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym;
     } else {
       // Map the character onto a spare key and give the client time to see the new map,
       // so no two characters share one keymap state.

@@ -22,7 +22,8 @@ uint32_t rgb_of(XImage* image, unsigned long pixel) {
     unsigned long value = (pixel >> shift) & mask;
     return static_cast<uint32_t>(value * 255 / mask);
   };
-  return channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+  return channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
+         channel(image->blue_mask);
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ std::vector<uint32_t> read_rect(Display* dpy, int x, int y, int width, int heigh
   std::vector<uint32_t> pixels;
   if (!dpy || width <= 0 || height <= 0) return pixels;
   int screen = DefaultScreen(dpy);
-  if (x < 0 || y < 0 || x + width > DisplayWidth(dpy, screen) || y + height > DisplayHeight(dpy, screen))
+  if (x < 0 || y < 0 || x + width > DisplayWidth(dpy, screen) ||
+      y + height > DisplayHeight(dpy, screen))
     return pixels;
   XSync(dpy, False);
   XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(width),
@@ -39,7 +41,8 @@ std::vector<uint32_t> read_rect(Display* dpy, int x, int y, int width, int heigh
   if (!image) return pixels;
   pixels.reserve(static_cast<size_t>(width) * height);
   for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col) pixels.push_back(rgb_of(image, XGetPixel(image, col, row)));
+    for (int col = 0; col < width; ++col)
+      pixels.push_back(rgb_of(image, XGetPixel(image, col, row)));
   XDestroyImage(image);
   return pixels;
 }
@@ -81,8 +84,8 @@ std::optional<std::string> clipboard_text(milliseconds timeout, const std::funct
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, requestor, property, 0, 1 << 20, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
         data) {
       if (format == 8) text = std::string(reinterpret_cast<char*>(data), count);
       XFree(data);

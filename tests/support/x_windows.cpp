@@ -31,7 +31,8 @@ void collect(Display* dpy, Window w, const std::string& title, std::vector<uint3
   if (!XGetWindowAttributes(dpy, w, &attributes)) return;
   if (attributes.map_state == IsViewable && window_title(dpy, static_cast<uint32_t>(w)) == title)
     found.push_back(static_cast<uint32_t>(w));
-  for (uint32_t child : child_windows(dpy, static_cast<uint32_t>(w))) collect(dpy, child, title, found);
+  for (uint32_t child : child_windows(dpy, static_cast<uint32_t>(w)))
+    collect(dpy, child, title, found);
 }
 
 }  // namespace
@@ -56,7 +57,9 @@ std::vector<uint32_t> child_windows(Display* dpy, uint32_t window) {
   return children;
 }
 
-uint32_t root_window(Display* dpy) { return dpy ? static_cast<uint32_t>(DefaultRootWindow(dpy)) : 0; }
+uint32_t root_window(Display* dpy) {
+  return dpy ? static_cast<uint32_t>(DefaultRootWindow(dpy)) : 0;
+}
 
 std::vector<uint32_t> top_level_windows(Display* dpy) {
   std::vector<uint32_t> viewable;
@@ -140,7 +143,9 @@ uint32_t wait_for_focus(Display* dpy, const std::string& title, uint32_t except,
 uint32_t find_window(const std::string& title, milliseconds timeout) {
   return find_window(x_display(), title, timeout);
 }
-std::vector<uint32_t> find_windows(const std::string& title) { return find_windows(x_display(), title); }
+std::vector<uint32_t> find_windows(const std::string& title) {
+  return find_windows(x_display(), title);
+}
 std::optional<Rect> window_rect(uint32_t window) { return window_rect(x_display(), window); }
 std::string window_title(uint32_t window) { return window_title(x_display(), window); }
 uint32_t root_window() { return root_window(x_display()); }

@@ -44,7 +44,8 @@ std::vector<Record> file_records(const std::string& path) {
                        parsed.header->height});
   }
   for (const layout::LayoutRecord& r : parsed.items) {
-    records.push_back({std::string(r.image_path), std::string(r.text), r.x, r.y, r.width, r.height});
+    records.push_back(
+        {std::string(r.image_path), std::string(r.text), r.x, r.y, r.width, r.height});
   }
   return records;
 }
@@ -93,7 +94,9 @@ class Editor {
   // Canvas pixels to the screen: the canvas sits 3 pixels inside the client area.
   int screen_x(int canvas_x) const { return client_.x + 3 + canvas_x; }
   int screen_y(int canvas_y) const { return client_.y + 3 + canvas_y; }
-  uint32_t canvas_pixel(int x, int y) const { return read_pixel(screen_x(x), screen_y(y)).value_or(0); }
+  uint32_t canvas_pixel(int x, int y) const {
+    return read_pixel(screen_x(x), screen_y(y)).value_or(0);
+  }
 
   // Draws a text box with the left button, slowly enough for the 30 ms tick.
   void drag(int from_x, int from_y, int to_x, int to_y) {
@@ -196,7 +199,6 @@ class Editor {
     wait_until([&] { return !window_viewable(box); });
     return line->substr(line->find("message box ["));
   }
-
 
  private:
   std::unique_ptr<ChildProcess> child_;

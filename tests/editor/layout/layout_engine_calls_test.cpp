@@ -51,9 +51,9 @@ TEST_F(LayoutEngineCalls, EveryImageRecordLoadsItsOwnTexture) {
     return format_call("Spr_Interface_Get", texture, 0.f, 0.f, w, h);
   };
   EXPECT_EQ(loads_and_sprites(),
-            (std::vector<std::string>{load("a.png"), sprite(7, 48, 32), load("a.png"), sprite(8, 48, 32),
-                                      load("gone.png"), sprite(0, 0, 0), load("a.png"),
-                                      sprite(9, 48, 32)}));
+            (std::vector<std::string>{load("a.png"), sprite(7, 48, 32), load("a.png"),
+                                      sprite(8, 48, 32), load("gone.png"), sprite(0, 0, 0),
+                                      load("a.png"), sprite(9, 48, 32)}));
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[2].text, "words");
   EXPECT_EQ(items[3].rect.x, 4);

@@ -173,7 +173,8 @@ TEST_F(LayoutFilesTest, ModelGivesTheKnownText) {
   add_text_item("negative width", {3, 4, -8, 9});
 
   const std::string text = layout::build_layout_text();
-  EXPECT_EQ(text, record("", "", "0", "0", "800", "600") + record("", "Hi", "10", "20", "100", "30") +
+  EXPECT_EQ(text, record("", "", "0", "0", "800", "600") +
+                      record("", "Hi", "10", "20", "100", "30") +
                       record("a.png", "", "-5", "0", "64", "64"));
   EXPECT_EQ(text.size(), 67u);
   const std::string file = layout::encrypt_layout_text(text, layout_key_text());
@@ -193,7 +194,10 @@ TEST_F(LayoutFilesTest, SaveThenOpenGivesTheSameList) {
   items.back().blend_multiply = 1;
   add_text_item("zero width", {50, 50, 0, 12});
   add_text_item("flat", {-5, 5, 40, 0});
-  add_text_item("\x81\xC0" "B inside", {1, 1, 1, 1});  // C0 42 made of a trail byte and 'B'
+  add_text_item(
+      "\x81\xC0"
+      "B inside",
+      {1, 1, 1, 1});  // C0 42 made of a trail byte and 'B'
   add_image_item(blue, 300, 200);
   ASSERT_TRUE(layout::write_layout_file(path("all.rzlay")));
 
@@ -206,7 +210,12 @@ TEST_F(LayoutFilesTest, SaveThenOpenGivesTheSameList) {
       {"", GBK("第一"), {10, 20, 100, 30}, 0, 0},
       {red, "", {-7, -3, 32, 24}, 1, 1},
       {"", "flat", {-5, 5, 40, 0}, 0, 0},
-      {"", "\x81\xC0" "B inside", {1, 1, 1, 1}, 0, 0},
+      {"",
+       "\x81\xC0"
+       "B inside",
+       {1, 1, 1, 1},
+       0,
+       0},
       {blue, "", {300, 200, 20, 10}, 1, 1},
   });
   // The last text item is selected; an image item after it does not move the selection.
@@ -286,11 +295,15 @@ TEST_F(LayoutFilesTest, WhatOpeningDoesWithTheRecords) {
       {"header without background", record("", "zz", "7", "9", "300", "200"), "300x200", {}, 7},
       {"canvas saved before any background", record("", "", "0", "0", "0", "0"), "0x0", {}, 7},
       {"first record without six fields: no header, items still load",
-       "short" + kSep + "x" + kEnd + record("", "t", "1", "2", "3", "4"), "",
-       {{"", "t", {1, 2, 3, 4}, 0, 0}}, 1},
+       "short" + kSep + "x" + kEnd + record("", "t", "1", "2", "3", "4"),
+       "",
+       {{"", "t", {1, 2, 3, 4}, 0, 0}},
+       1},
       {"an image that does not load is dropped",
        record("", "", "0", "0", "10", "10") + record("/nonexistent/a.png", "", "1", "2", "3", "4"),
-       "10x10", {}, 7},
+       "10x10",
+       {},
+       7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

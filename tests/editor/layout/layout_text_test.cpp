@@ -36,13 +36,13 @@ using layout_test::kSep;
 TEST(LayoutTextFormat, ExampleLayoutGivesTheKnownBytes) {
   std::string text;
   layout::append_layout_record(text, {"", "", 0, 0, 800, 600});
-  EXPECT_EQ(text, bytes({0xC0, 0x42, 0xC0, 0x42, 0x30, 0xC0, 0x42, 0x30, 0xC0, 0x42, 0x38, 0x30,
-                         0x30, 0xC0, 0x42, 0x36, 0x30, 0x30, 0xED, 0x73}));
+  EXPECT_EQ(text, bytes({0xC0, 0x42, 0xC0, 0x42, 0x30, 0xC0, 0x42, 0x30, 0xC0, 0x42,
+                         0x38, 0x30, 0x30, 0xC0, 0x42, 0x36, 0x30, 0x30, 0xED, 0x73}));
   layout::append_layout_record(text, {"", "Hi", 10, 20, 100, 30});
   layout::append_layout_record(text, {"a.png", "", -5, 0, 64, 64});
 
-  std::string expected = bytes({0xC0, 0x42, 0xC0, 0x42, 0x30, 0xC0, 0x42, 0x30, 0xC0, 0x42, 0x38,
-                                0x30, 0x30, 0xC0, 0x42, 0x36, 0x30, 0x30, 0xED, 0x73});
+  std::string expected = bytes({0xC0, 0x42, 0xC0, 0x42, 0x30, 0xC0, 0x42, 0x30, 0xC0, 0x42,
+                                0x38, 0x30, 0x30, 0xC0, 0x42, 0x36, 0x30, 0x30, 0xED, 0x73});
   expected += bytes({0xC0, 0x42, 0x48, 0x69, 0xC0, 0x42, 0x31, 0x30, 0xC0, 0x42, 0x32, 0x30,
                      0xC0, 0x42, 0x31, 0x30, 0x30, 0xC0, 0x42, 0x33, 0x30, 0xED, 0x73});
   expected += bytes({0x61, 0x2E, 0x70, 0x6E, 0x67, 0xC0, 0x42, 0xC0, 0x42, 0x2D, 0x35, 0xC0,
@@ -75,12 +75,15 @@ TEST(LayoutTextSplit, PiecesFollowTheSeparatorRules) {
       {"empty text", "", {}},
       {"no separator", "abc", {"abc"}},
       {"two fields", "a" + kSep + "b", {"a", "b"}},
-      {"empty pieces between separators stay", kSep + "x" + kSep + kSep + "y",
-       {"", "x", "", "y"}},
+      {"empty pieces between separators stay", kSep + "x" + kSep + kSep + "y", {"", "x", "", "y"}},
       {"empty piece after the last separator is dropped", "a" + kSep, {"a"}},
       {"only a separator", kSep, {""}},
       // 0x81 0xC0 is one character; the 'B' after it is a letter of its own.
-      {"C0 as a second byte does not split", "a\x81\xC0" "Bc", {"a\x81\xC0" "Bc"}},
+      {"C0 as a second byte does not split",
+       "a\x81\xC0"
+       "Bc",
+       {"a\x81\xC0"
+        "Bc"}},
       {"C0 42 after a two-byte character splits", "\xD6\xD0" + kSep + "z", {"\xD6\xD0", "z"}},
       {"lead byte at the end stays in the rest", "a" + kSep + "b\x81", {"a", "b\x81"}},
       {"separator cut in half at the end", "a\xC0", {"a\xC0"}},
@@ -97,7 +100,8 @@ TEST(LayoutTextSplit, RecordsAndFieldsOfARealText) {
   auto records = layout::split_text(text, kEnd);
   ASSERT_EQ(records.size(), 2u);
   auto fields = layout::split_text(records[1], kSep);
-  EXPECT_EQ(fields, (std::vector<std::string_view>{"b.png", "\xC4\xE3\xBA\xC3", "-5", "7", "1", "0"}));
+  EXPECT_EQ(fields,
+            (std::vector<std::string_view>{"b.png", "\xC4\xE3\xBA\xC3", "-5", "7", "1", "0"}));
   EXPECT_EQ(layout::split_text(records[0], kSep).size(), 6u);
 }
 
@@ -117,11 +121,26 @@ TEST(LayoutTextSplit, SeparatorCharactersInsideTextsCutTheRecord) {
 
 TEST(LayoutTextInteger, FollowsTheReadingRule) {
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"", 0},         {"abc", 0},           {"0", 0},          {"42", 42},
-      {"  42", 42},    {"\t\r\n\v\f7", 7},   {"-5", -5},        {"+3", 3},
-      {"12px", 12},    {"0012", 12},         {"-", 0},          {"- 5", 0},
-      {"--5", 0},      {"2147483647", INT32_MAX},               {"-2147483648", INT32_MIN},
-      {"2147483648", INT32_MIN},             {"4294967297", 1},  {"\xC0\x42" "5", 0},
+      {"", 0},
+      {"abc", 0},
+      {"0", 0},
+      {"42", 42},
+      {"  42", 42},
+      {"\t\r\n\v\f7", 7},
+      {"-5", -5},
+      {"+3", 3},
+      {"12px", 12},
+      {"0012", 12},
+      {"-", 0},
+      {"- 5", 0},
+      {"--5", 0},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", INT32_MIN},
+      {"4294967297", 1},
+      {"\xC0\x42"
+       "5",
+       0},
   };
   for (const auto& [text, value] : cases) {
     EXPECT_EQ(layout::text_to_integer(text), value) << '"' << text << '"';
