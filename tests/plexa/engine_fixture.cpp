@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "temp_folder.h"
+#include "wait_until.h"
 
 namespace plexa_test {
 
@@ -152,6 +153,32 @@ void OffscreenEngine::TearDown() {
   if (!e) return;
   System_Shutdown_e(e);
   Release_e(e);
+}
+
+void DiskAudioEngine::SetUp() {
+  output_ = temp_path("played.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+  start(32, 32, true);
+}
+
+std::vector<int16_t> DiskAudioEngine::played_stereo() {
+  System_Shutdown_e(e);
+  const auto bytes = read_file(output_);
+  std::vector<int16_t> samples;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+  return samples;
+}
+
+bool DiskAudioEngine::wait_for_position(ChannelHandle channel, float seconds) {
+  return test_support::wait_until([&] { return Channel_GetPos_e(e, channel) >= seconds; },
+                                  std::chrono::seconds(10));
+}
+
+bool DiskAudioEngine::wait_for_end(ChannelHandle channel) {
+  return test_support::wait_until([&] { return !Channel_IsPlaying_e(e, channel); },
+                                  std::chrono::seconds(10));
 }
 
 }  // namespace plexa_test

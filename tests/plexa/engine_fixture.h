@@ -62,4 +62,19 @@ class OffscreenEngine : public ::testing::Test {
   EngineHandle e = 0;
 };
 
+// The engine with sound, on SDL's disk audio driver: what the device played is
+// read back from its file.
+class DiskAudioEngine : public OffscreenEngine {
+ protected:
+  void SetUp() override;
+  // Interleaved stereo as the device played it; closes the device.
+  std::vector<int16_t> played_stereo();
+  // Wait (up to 10 s: the machine may be busy) for the channel to pass
+  // `seconds`, or to end; false when it did not.
+  bool wait_for_position(ChannelHandle channel, float seconds);
+  bool wait_for_end(ChannelHandle channel);
+
+  std::string output_;
+};
+
 }  // namespace plexa_test

@@ -40,34 +40,7 @@ std::vector<int16_t> decode_whole(const std::string& path) {
   return samples;
 }
 
-class StreamedSound : public OffscreenEngine {
- protected:
-  void SetUp() override {
-    output_ = temp_path("streamed.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    start(32, 32, true);
-  }
-
-  // Interleaved stereo as the device played it; closes the device.
-  std::vector<int16_t> played() {
-    System_Shutdown_e(e);
-    const auto bytes = read_file(output_);
-    std::vector<int16_t> samples;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-      samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
-    return samples;
-  }
-
-  bool wait_for_position(ChannelHandle channel, float seconds) {
-    return test_support::wait_until([&] { return Channel_GetPos_e(e, channel) >= seconds; }, 10s);
-  }
-  bool wait_for_end(ChannelHandle channel) {
-    return test_support::wait_until([&] { return !Channel_IsPlaying_e(e, channel); }, 10s);
-  }
-
-  std::string output_;
-};
+using StreamedSound = DiskAudioEngine;
 
 // Where `count` frames of `want` from frame `from` on appear in `got` (both
 // interleaved stereo); got.size() if nowhere.
@@ -145,7 +118,7 @@ TEST_F(StreamedSound, PlaysTheSamplesOfTheWholeDecodeFromTheStartAndAfterASeek) 
     EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), 1.25f);
     EXPECT_TRUE(wait_for_end(channel));
     EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), Channel_GetLength_e(e, channel));
-    const std::vector<int16_t> got = played();
+    const std::vector<int16_t> got = played_stereo();
 
     // From the first frame, exactly, up to about where the seek came.
     const size_t start = find_frames(got, 0, whole, 0, 2048);
@@ -173,7 +146,7 @@ TEST_F(StreamedSound, ALoopGoesOnFromTheFirstFrameAfterTheLast) {
   const ChannelHandle channel = Effect_PlayEx_e(e, effect, 100, 0, 1.0f, 1);
   std::this_thread::sleep_for(600ms);
   EXPECT_NE(Channel_IsPlaying_e(e, channel), 0);
-  const std::vector<int16_t> got = played();
+  const std::vector<int16_t> got = played_stereo();
   size_t start = 0;
   while (start * 2 < got.size() && got[start * 2] != 1) ++start;
   ASSERT_LT((start + 5 * kFrames) * 2, got.size());
@@ -198,7 +171,7 @@ TEST_F(StreamedSound, OtherRatesAndMonoPlayToTheirLength) {
     EXPECT_TRUE(wait_for_end(channel));
     EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), Channel_GetLength_e(e, channel));
   }
-  const std::vector<int16_t> got = played();
+  const std::vector<int16_t> got = played_stereo();
   EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](int16_t s) { return std::abs(s) > 8000; }));
 }
 

@@ -16,37 +16,18 @@ namespace {
 
 constexpr int kRate = 44100;
 
-class Sound : public OffscreenEngine {
+class Sound : public DiskAudioEngine {
  protected:
-  void SetUp() override {
-    output_ = temp_path("audio.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    start(32, 32, true);
-  }
-
   EffectHandle load(const std::vector<uint8_t>& wav) {
     return Effect_Load_c_e(e, wav.data(), int32_t(wav.size()));
   }
 
   // Left-channel samples the device played; closes the device.
   std::vector<int16_t> played() {
-    System_Shutdown_e(e);
-    const auto bytes = read_file(output_);
+    const std::vector<int16_t> stereo = played_stereo();
     std::vector<int16_t> left;
-    for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-      left.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) left.push_back(stereo[i]);
     return left;
-  }
-
-  // Both channels, interleaved.
-  std::vector<int16_t> played_stereo() {
-    System_Shutdown_e(e);
-    const auto bytes = read_file(output_);
-    std::vector<int16_t> samples;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-      samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
-    return samples;
   }
 
   static size_t first_sound(const std::vector<int16_t>& s, size_t from = 0) {
@@ -61,17 +42,6 @@ class Sound : public OffscreenEngine {
     }
     return s.size();
   }
-
-  // Waits (up to a few seconds, the machine may be busy) for the channel to pass `seconds`.
-  void wait_for_position(ChannelHandle channel, float seconds) {
-    test_support::wait_until([&] { return Channel_GetPos_e(e, channel) >= seconds; }, 5s);
-  }
-
-  void wait_for_end(ChannelHandle channel) {
-    test_support::wait_until([&] { return !Channel_IsPlaying_e(e, channel); }, 5s);
-  }
-
-  std::string output_;
 };
 
 // Frame i of the test ramp: it says where in the sound a sample came from.
