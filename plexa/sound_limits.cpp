@@ -355,16 +355,84 @@ bool read_midi(const uint8_t* data, size_t size, Facts& facts) {
   return true;
 }
 
-// FLAC: a rate in the limits, and the frames its STREAMINFO block promises
-// (when it says).
+uint8_t flac_crc8(const uint8_t* p, size_t n) {
+  uint8_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int bit = 0; bit < 8; ++bit) crc = uint8_t(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
+  }
+  return crc;
+}
+
+// The sample after the frame whose header starts at `p` (`n` bytes to the
+// end), or 0 when no frame header of this stream starts there: the sync code,
+// valid codes that agree with STREAMINFO, and the header's CRC-8.
+uint64_t flac_frame_end(const uint8_t* p, size_t n, const uint8_t* info) {
+  if (n < 6 || p[0] != 0xFF || (p[1] & 0xFE) != 0xF8 || (p[3] & 1)) return 0;
+  const bool variable = p[1] & 1;
+  const unsigned size_code = p[2] >> 4, rate_code = p[2] & 0xF;
+  const unsigned channel_code = p[3] >> 4, depth_code = p[3] >> 1 & 7;
+  const unsigned channels = (info[12] >> 1 & 7) + 1,
+                 depth = ((info[12] & 1) << 4 | info[13] >> 4) + 1;
+  if (size_code == 0 || rate_code == 15 || channel_code > 10 || depth_code == 3) return 0;
+  if ((channel_code < 8 ? channel_code + 1 : 2) != channels) return 0;
+  static constexpr unsigned kDepths[8] = {0, 8, 12, 0, 16, 20, 24, 32};
+  if (depth_code != 0 && kDepths[depth_code] != depth) return 0;
+  // The frame (fixed block sizes) or first sample's number, UTF-8 coded.
+  size_t at = 4;
+  unsigned extra = 0;
+  uint64_t number = p[at];
+  if (number >= 0x80) {
+    if (number >= 0xFE || (number & 0xC0) != 0xC0) return 0;
+    while (number & (0x40 >> extra)) ++extra;
+    number &= 0x3F >> extra;
+  }
+  ++at;
+  for (unsigned i = 0; i < extra; ++i, ++at) {
+    if (at >= n || (p[at] & 0xC0) != 0x80) return 0;
+    number = number << 6 | (p[at] & 0x3F);
+  }
+  uint64_t block = size_code == 1   ? 192
+                   : size_code <= 5 ? 576u << (size_code - 2)
+                                    : 256u << (size_code - 8);
+  if (size_code == 6 || size_code == 7) {
+    const size_t bytes = size_code - 5;
+    if (at + bytes > n) return 0;
+    block = (bytes == 1 ? p[at] : be16(p + at)) + 1;
+    at += bytes;
+  }
+  if (rate_code >= 12) at += rate_code == 12 ? 1 : 2;
+  if (at >= n || flac_crc8(p, at) != p[at]) return 0;
+  if (variable) return number + block;
+  // Fixed block sizes: every frame but the last holds the size STREAMINFO tells.
+  const unsigned fixed = be16(info + 2);
+  return fixed == be16(info) ? number * fixed + block : 0;
+}
+
+// A FLAC that does not tell its length: where its last frame ends, from the
+// last frame header within the file's last MiB; 0 when none is found there.
+uint64_t flac_samples_by_last_frame(const uint8_t* data, size_t size) {
+  constexpr size_t kSearched = 1 << 20;
+  const uint8_t* info = data + 8;  // STREAMINFO, the first metadata block
+  const size_t first = std::max<size_t>(42, size > kSearched ? size - kSearched : 0);
+  for (size_t at = size; at-- > first;)
+    if (const uint64_t end = flac_frame_end(data + at, size - at, info)) return end;
+  return 0;
+}
+
+// FLAC: a rate in the limits, and the frames its STREAMINFO block promises.
+// One that does not say is measured by its last frame, which only serves to
+// refuse a sound too long to decode whole.
 bool read_flac(const uint8_t* data, size_t size, Facts& facts) {
-  if (size < 26 || (data[4] & 0x7F) != 0) return false;
+  if (size < 42 || (data[4] & 0x7F) != 0) return false;
   const uint32_t stream_rate = uint32_t(data[18]) << 12 | data[19] << 4 | data[20] >> 4;
   if (!rate_allowed(stream_rate)) return false;
   const uint64_t total = flac_frames_at(data, size, int(stream_rate));
   if (total) {
     facts.seconds = double(total) / stream_rate;
     facts.seconds_bound_decode = true;
+  } else if (const uint64_t samples = flac_samples_by_last_frame(data, size)) {
+    facts.seconds = double(samples) / stream_rate;
   }
   return true;
 }

@@ -122,9 +122,8 @@ Bytes flac_silence(uint32_t frames, uint64_t stated_samples) {
   return out;
 }
 
-Bytes midi_note(uint32_t ticks) {
-  return hostile_sounds::midi_notes(500000, 1, ticks);
-}  // 120 a minute
+// At 120 beats a minute.
+Bytes midi_note(uint32_t ticks) { return hostile_sounds::midi_notes(500000, 1, ticks); }
 
 std::vector<Sample> sounds() {
   return {

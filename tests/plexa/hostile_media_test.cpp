@@ -66,13 +66,16 @@ TEST_F(HostileMedia, ALongSoundThatTellsItsLengthLoadsWithoutDecodingIt) {
   EXPECT_NEAR(Channel_GetLength_e(e, Effect_Play_e(e, effect)), 4200 * 65535 / 44100.0, 0.01);
 }
 
-// A sound whose header does not tell its length renders only up to the
-// limit (1 GiB in the device format), then fails to load.
-TEST_F(HostileMedia, ASoundLongerThanItsHeaderTellsStopsAtTheLimit) {
+// A FLAC whose header does not tell its length is measured by its last
+// frame: one too long to decode whole is refused without rendering it.
+TEST_F(HostileMedia, AFlacThatDoesNotTellItsLengthIsMeasuredByItsLastFrame) {
   const std::vector<uint8_t> flac = hostile_media::flac_silence(4200, 0);
   ASSERT_LT(flac.size(), 100000u);
+  reset_peak();
+  const long before = peak_mib();
   EXPECT_EQ(Effect_Load_c_e(e, flac.data(), int32_t(flac.size())), 0u);
-  // A short one of the same kind loads.
+  EXPECT_LT(peak_mib() - before, kMostMib);
+  // A short one of the same kind loads, at its length.
   const std::vector<uint8_t> shorter = hostile_media::flac_silence(40, 0);
   const EffectHandle effect = Effect_Load_c_e(e, shorter.data(), int32_t(shorter.size()));
   ASSERT_NE(effect, 0u);
