@@ -21,18 +21,22 @@ namespace {
 bool side_allowed(int64_t side) { return side <= kMaxImageSide && side >= -kMaxImageSide; }
 bool sides_allowed(int64_t w, int64_t h) { return side_allowed(w) && side_allowed(h); }
 
-// Every chunk from the header to IEND (or to the end of the bytes, which the
-// decoder takes for the end) lies within the bytes: libpng asked to skip or
-// buffer a chunk that runs past the end repeats its read errors without end.
+// Every chunk from the header to the end of the image data lies within the
+// bytes: libpng asked to skip or buffer a chunk that runs past the end repeats
+// its read errors without end. It reads nothing after the image data, so what
+// follows the last IDAT (IEND, text chunks, a cut-off tail) is not checked.
 bool png_chunks_whole(const uint8_t* d, size_t n) {
   size_t at = 8;
-  while (at + 12 <= n) {
+  bool seen_image_data = false;
+  while (at + 8 <= n) {
+    const bool image_data = std::memcmp(d + at + 4, "IDAT", 4) == 0;
+    if (!image_data && (seen_image_data || std::memcmp(d + at + 4, "IEND", 4) == 0)) return true;
     const uint32_t length = be32(d + at);
-    if (length > 0x7FFFFFFF || length > n - at - 12) return false;
-    if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+    if (at + 12 > n || length > 0x7FFFFFFF || length > n - at - 12) return false;
+    seen_image_data |= image_data;
     at += 12 + size_t(length);
   }
-  return at == n;
+  return at == n || seen_image_data;
 }
 
 bool png(const uint8_t* d, size_t n) {

@@ -123,6 +123,11 @@ class UsualPictures : public OffscreenEngine {
   }
 };
 
+std::vector<uint8_t> without_tail(std::vector<uint8_t> bytes, size_t cut) {
+  bytes.resize(bytes.size() - cut);
+  return bytes;
+}
+
 TEST_F(UsualPictures, LoadWithTheirPixelsWhateverTheDecodedFormat) {
   // Wide and tall enough for several strips of the conversion.
   constexpr int w = 300, h = 700;
@@ -143,6 +148,9 @@ TEST_F(UsualPictures, LoadWithTheirPixelsWhateverTheDecodedFormat) {
       {"RGB PNG (24-bit, in strips)", hostile_images::png(w, h, 8, 2, rgb_rows(w, h, false)),
        false},
       {"24-bit BMP", saved_bmp(rgb), false},
+      // libpng reads nothing after the image data: a cut-off end still loads.
+      {"RGB PNG whose IEND is cut off",
+       without_tail(hostile_images::png(w, h, 8, 2, rgb_rows(w, h, false)), 4), false},
   };
   SDL_FreeSurface(rgb);
   for (const Case& c : cases) {
@@ -224,6 +232,7 @@ TEST_F(UsualPictures, TrueColourTgasReadAsThePictureLibraryReadsThem) {
       {"run-length 24-bit", tga(5, 3, 10, 24, 0x20, rle)},
       {"run-length 24-bit cut off in raw pixels",
        tga(5, 3, 10, 24, 0x20, {0x81, 1, 2, 3, 0x02, 4, 5, 6})},
+      {"run-length 24-bit cut off at its first run", tga(5, 3, 10, 24, 0x20, {0x80})},
       {"run-length 32-bit cut off after a run",
        tga(5, 3, 10, 32, 0x28, {0x00, 1, 2, 3, 4, 0x82, 5, 6, 7, 8})},
   };
