@@ -68,7 +68,8 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, FileVersion* 
   if (fd < 0) return false;
   struct stat info;
   bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= (1 << 30);
-  if (ok && version) *version = {path, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  if (ok && version)
+    *version = {path, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
   if (ok) {
     out.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
@@ -93,8 +94,10 @@ bool in_pack(const Pack& pack, const std::string& name) {
 }  // namespace
 
 bool FileVersion::operator<(const FileVersion& o) const {
-  return std::tie(path, device, inode, size, modified.tv_sec, modified.tv_nsec) <
-         std::tie(o.path, o.device, o.inode, o.size, o.modified.tv_sec, o.modified.tv_nsec);
+  return std::tie(path, device, inode, size, modified.tv_sec, modified.tv_nsec, changed.tv_sec,
+                  changed.tv_nsec) < std::tie(o.path, o.device, o.inode, o.size, o.modified.tv_sec,
+                                              o.modified.tv_nsec, o.changed.tv_sec,
+                                              o.changed.tv_nsec);
 }
 
 bool read_resource(const char* gbk_name, std::vector<uint8_t>& out, FileVersion* from_file) {
@@ -114,7 +117,7 @@ std::optional<FileVersion> resource_file_version(const char* gbk_name) {
     if (in_pack(pack, pack_name(utf8)) || in_pack(pack, pack_name(gbk_name))) return std::nullopt;
   struct stat info;
   if (::stat(utf8.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return FileVersion{utf8, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  return FileVersion{utf8, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 bool open_sound_resource(const char* gbk_name, std::vector<uint8_t>& bytes, int& fd) {

@@ -95,6 +95,7 @@ struct FileVersion {
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
+  timespec changed{};  // a rewrite that restores the modification time still changes this
   bool operator<(const FileVersion& other) const;
 };
 

@@ -151,6 +151,32 @@ TEST_F(TextureSharing, ARewrittenFileLoadsItsNewPixels) {
   expect_pixels(a, pattern);
 }
 
+// An uncompressed 2 x 2 TGA: its size is the same whatever its pixels.
+std::vector<uint8_t> tga_2x2(uint32_t argb) {
+  std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
+  for (int i = 0; i < 4; ++i)
+    out.insert(out.end(),
+               {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)});
+  return out;
+}
+
+// Rewritten in place with other pixels of the same size, and the old
+// modification time put back (as `cp --preserve=timestamps` does).
+TEST_F(TextureSharing, ARewriteThatKeepsTheSizeAndTimeStillLoadsItsNewPixels) {
+  const std::string path = temp_path("same_size.tga");
+  write_file(path, tga_2x2(0xFF102030));
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  const TextureHandle a = Texture_Load_e(e, path.c_str(), 0);
+  ASSERT_NE(a, 0u);
+  write_file(path, tga_2x2(0xFF405060));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const TextureHandle b = Texture_Load_e(e, path.c_str(), 0);
+  EXPECT_EQ(hex(Texture_Get_ColorD(e, b, 1, 1)), hex(0xFF405060));
+  EXPECT_EQ(hex(Texture_Get_ColorD(e, a, 1, 1)), hex(0xFF102030));
+}
+
 TEST_F(TextureSharing, FreeingOneKeepsTheOtherDrawable) {
   TextureHandle a = 0, b = 0;
   load_two(a, b);
