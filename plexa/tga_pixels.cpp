@@ -27,8 +27,8 @@ std::shared_ptr<Texels> decode_true_colour_tga(const uint8_t* d, size_t n) {
     const uint32_t a = bytes_per_pixel == 4 ? uint32_t(p[3]) << 24 : 0xFF000000u;
     return a | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
   };
-  uint32_t last = 0;
-  size_t run = 0, raw = 0;  // pixels left in the current packet
+  uint32_t last = bytes_per_pixel == 4 ? 0 : 0xFF000000u;  // an unwritten pixel
+  size_t run = 0, raw = 0;                                 // pixels left in the current packet
   bool last_was_run = false;
   // Cut off: the last packet goes on without data, so a run repeats its
   // pixel and raw pixels stay unwritten (zero, as in a fresh surface).
