@@ -175,22 +175,26 @@ TEST_F(StreamedSound, OtherRatesAndMonoPlayToTheirLength) {
   EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](int16_t s) { return std::abs(s) > 8000; }));
 }
 
-// A file cut while it plays ends its channel where its samples stop; one
-// deleted, or replaced by another of its name, plays on to its end as loaded.
+// A file cut while it plays ends its channel where its samples stop, at any
+// pitch; one deleted, or replaced by another of its name, plays on to its end
+// as loaded.
 TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
   const auto ramp = [](uint32_t i) { return int16_t(1 + i % 30000); };
   const auto wav = wav_bytes(4, kRate, ramp);
-  enum Change { Cut, Deleted, Replaced, Overwritten };
-  for (const Change change : {Cut, Deleted, Replaced, Overwritten}) {
+  enum Change { Cut, CutPitched, Deleted, Replaced, Overwritten };
+  for (const Change change : {Cut, CutPitched, Deleted, Replaced, Overwritten}) {
     SCOPED_TRACE(int(change));
     const std::string file = temp_path("changing.wav");
     write_file(file, wav);
     const EffectHandle effect = Effect_Load_e(e, file.c_str());
     ASSERT_NE(effect, 0u);
-    const ChannelHandle channel = Effect_Play_e(e, effect);
+    const ChannelHandle channel = change == CutPitched
+                                      ? Effect_PlayEx_e(e, effect, 100, 0, 0.8f, 0)
+                                      : Effect_Play_e(e, effect);
     ASSERT_TRUE(wait_for_position(channel, 0.1f));
     switch (change) {
       case Cut:
+      case CutPitched:
         ASSERT_EQ(truncate(file.c_str(), 44 + 4 * kRate), 0);
         break;  // after 1 s
       case Deleted:
@@ -210,10 +214,11 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
       }
     }
     // Past what was decoded ahead, so that what follows is read after the change.
-    if (change != Cut) Channel_SetPos_e(e, channel, 3.0f);
+    const bool cut = change == Cut || change == CutPitched;
+    if (!cut) Channel_SetPos_e(e, channel, 3.0f);
     EXPECT_TRUE(wait_for_end(channel));
     const float length = Channel_GetLength_e(e, channel), position = Channel_GetPos_e(e, channel);
-    if (change == Cut) {
+    if (cut) {
       EXPECT_FLOAT_EQ(position, 1.0f);
     } else if (change != Overwritten) {
       EXPECT_FLOAT_EQ(position, length);
