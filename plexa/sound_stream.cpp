@@ -55,10 +55,12 @@ void SoundStream::release() {
   std::vector<int16_t>().swap(ring_);
   std::vector<int16_t>().swap(piece_);
   finished_ = true;
+  released_.store(true, std::memory_order_release);
 }
 
 // Filler side, with the ring not ready: nothing reads it meanwhile.
 void SoundStream::start(int64_t frame) {
+  released_.store(false, std::memory_order_relaxed);
   finished_ = false;
   lap_frame_ = frame;
   begin_.store(frame, std::memory_order_relaxed);
@@ -181,10 +183,12 @@ void run(Worker& w) {
     SDL_SemWaitTimeout(w.wake, 100);
     {
       std::lock_guard<std::mutex> guard(w.lock);
-      // A stream no channel holds any more goes here, off the callers' threads.
-      auto kept =
-          std::partition(w.streams.begin(), w.streams.end(),
-                         [](const std::shared_ptr<SoundStream>& s) { return s.use_count() > 1; });
+      // A stream no channel holds any more goes here, off the callers' threads;
+      // one idle with its decoder let go leaves until a restart adds it again.
+      auto kept = std::partition(
+          w.streams.begin(), w.streams.end(), [](const std::shared_ptr<SoundStream>& s) {
+            return s.use_count() > 1 && !s->dormant();
+          });
       gone.assign(std::make_move_iterator(kept), std::make_move_iterator(w.streams.end()));
       w.streams.erase(kept, w.streams.end());
       streams = w.streams;
@@ -206,7 +210,9 @@ void run(Worker& w) {
 void stream_worker_add(std::shared_ptr<SoundStream> stream) {
   Worker& w = worker();
   std::lock_guard<std::mutex> guard(w.lock);
-  w.streams.push_back(std::move(stream));
+  // A restarted stream may not have left yet.
+  if (std::find(w.streams.begin(), w.streams.end(), stream) == w.streams.end())
+    w.streams.push_back(std::move(stream));
   if (!w.running && w.wake) {
     w.stopping.store(false);
     w.done = false;
@@ -237,6 +243,12 @@ void stream_worker_stop() {
   } else {
     w.thread.detach();
   }
+}
+
+size_t stream_worker_streams() {
+  Worker& w = worker();
+  std::lock_guard<std::mutex> guard(w.lock);
+  return w.streams.size();
 }
 
 }  // namespace plexa

@@ -264,6 +264,23 @@ TEST_F(StreamedSound, AnOggOverwrittenWithAnotherLayoutEndsAtTheNextSeek) {
   }
 }
 
+// A channel that ran out gives its stream up; put back and resumed, it plays
+// on to its end again, well past the frames decoded before Resume returns.
+TEST_F(StreamedSound, AnEndedChannelResumedPlaysToItsEndAgain) {
+  const std::string file = temp_path("again.wav");
+  write_file(file, wav_bytes(1.5, 440));
+  const EffectHandle effect = Effect_Load_e(e, file.c_str());
+  ASSERT_NE(effect, 0u);
+  const ChannelHandle channel = Effect_Play_e(e, effect);
+  ASSERT_TRUE(wait_for_end(channel));
+  Channel_SetPos_e(e, channel, 0.25f);
+  std::this_thread::sleep_for(300ms);  // for the decoder thread to let it go
+  Channel_Resume_e(e, channel);
+  EXPECT_NE(Channel_IsPlaying_e(e, channel), 0);
+  EXPECT_TRUE(wait_for_end(channel));
+  EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), Channel_GetLength_e(e, channel));
+}
+
 // The load and the first frames cost the same for a long file as for a short one.
 TEST_F(StreamedSound, AThirtyMinuteFileStartsAsFastAsAThirtySecondOne) {
   const std::string shorter = temp_path("short.mp3"), longer = temp_path("long.mp3");
