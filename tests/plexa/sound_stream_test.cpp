@@ -250,16 +250,17 @@ TEST_F(StreamedSound, AnOggOverwrittenWithAnotherLayoutEndsAtTheNextSeek) {
   const std::string ogg = temp_path("changing.ogg"), other = temp_path("other.ogg");
   for (const Case c : {Case{"-r 44100 -c 6"}, Case{"-r 22050 -c 2"}}) {
     SCOPED_TRACE(c.layout);
-    ASSERT_TRUE(run("sox -n -r 44100 -c 2 '" + ogg + "' synth 4 sine 440 vol 0.5"));
-    ASSERT_TRUE(run(std::string("sox -n ") + c.layout + " '" + other + "' synth 8 sine 300 vol 0.5"));
+    // The new one shorter: it is read only as far as the first one's size.
+    ASSERT_TRUE(run("sox -n -r 44100 -c 2 '" + ogg + "' synth 8 sine 440 vol 0.5"));
+    ASSERT_TRUE(run(std::string("sox -n ") + c.layout + " '" + other + "' synth 2 sine 300 vol 0.5"));
     const EffectHandle effect = Effect_Load_e(e, ogg.c_str());
     ASSERT_NE(effect, 0u);
     const ChannelHandle channel = Effect_Play_e(e, effect);
     ASSERT_TRUE(wait_for_position(channel, 0.1f));
     write_file(ogg, read_file(other));  // same file, truncated and written again
-    Channel_SetPos_e(e, channel, 3.0f);
+    Channel_SetPos_e(e, channel, 0.5f);
     EXPECT_TRUE(wait_for_end(channel));
-    EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), 3.0f);
+    EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), 0.5f);
     Effect_Free_e(e, effect);
   }
 }
