@@ -192,9 +192,8 @@ void run(Worker& w, std::shared_ptr<WorkerState> state) {
       // A stream no channel holds any more goes here, off the callers' threads;
       // one idle with its decoder let go leaves until a restart adds it again.
       auto kept = std::partition(
-          w.streams.begin(), w.streams.end(), [](const std::shared_ptr<SoundStream>& s) {
-            return s.use_count() > 1 && !s->dormant();
-          });
+          w.streams.begin(), w.streams.end(),
+          [](const std::shared_ptr<SoundStream>& s) { return s.use_count() > 1 && !s->dormant(); });
       gone.assign(std::make_move_iterator(kept), std::make_move_iterator(w.streams.end()));
       w.streams.erase(kept, w.streams.end());
       streams = w.streams;

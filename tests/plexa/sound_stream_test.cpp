@@ -188,9 +188,8 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
     write_file(file, wav);
     const EffectHandle effect = Effect_Load_e(e, file.c_str());
     ASSERT_NE(effect, 0u);
-    const ChannelHandle channel = change == CutPitched
-                                      ? Effect_PlayEx_e(e, effect, 100, 0, 0.8f, 0)
-                                      : Effect_Play_e(e, effect);
+    const ChannelHandle channel = change == CutPitched ? Effect_PlayEx_e(e, effect, 100, 0, 0.8f, 0)
+                                                       : Effect_Play_e(e, effect);
     ASSERT_TRUE(wait_for_position(channel, 0.1f));
     switch (change) {
       case Cut:
@@ -252,7 +251,8 @@ TEST_F(StreamedSound, AnOggOverwrittenWithAnotherLayoutEndsAtTheNextSeek) {
     SCOPED_TRACE(c.layout);
     // The new one shorter: it is read only as far as the first one's size.
     ASSERT_TRUE(run("sox -n -r 44100 -c 2 '" + ogg + "' synth 8 sine 440 vol 0.5"));
-    ASSERT_TRUE(run(std::string("sox -n ") + c.layout + " '" + other + "' synth 2 sine 300 vol 0.5"));
+    ASSERT_TRUE(
+        run(std::string("sox -n ") + c.layout + " '" + other + "' synth 2 sine 300 vol 0.5"));
     const EffectHandle effect = Effect_Load_e(e, ogg.c_str());
     ASSERT_NE(effect, 0u);
     const ChannelHandle channel = Effect_Play_e(e, effect);

@@ -38,7 +38,8 @@ std::vector<uint8_t> wav_second() {
 // Up to 10 s: the machine may be busy.
 template <typename F>
 bool eventually(F&& done) {
-  for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return done();
 }
 
