@@ -80,7 +80,8 @@ void mix_stream_channel(MixChannel& c, int32_t* out, int frames) {
       c.position = double(stops_at - s.lap_base);
       break;
     }
-    const bool between = c.step != 1.0 && index + 1 < c.frames;
+    // The last frame the source gave has none after it to blend toward.
+    const bool between = c.step != 1.0 && index + 1 < c.frames && v + 1 < stops_at;
     if (v + (between ? 1 : 0) >= end) {
       if (stops_at == INT64_MAX) stream_note_underrun();
       break;

@@ -179,8 +179,11 @@ void restart(MixChannel& c, std::shared_ptr<SoundStream>& restarted) {
   restarted = c.stream;
 }
 
+// After the mixer lock: an idle stream may have left the decoder thread.
 void fill_restarted(const std::shared_ptr<SoundStream>& stream) {
-  if (stream) stream->fill(true, kFirstFrames);
+  if (!stream) return;
+  stream->fill(true, kFirstFrames);
+  stream_worker_add(stream);
 }
 
 template <typename F>

@@ -86,7 +86,15 @@ bool SoundDecoder::seek(int64_t frame) {
     file_ = open_file(cursor_, info);
     source_at_ = 0;
     if (!file_) return false;
+    // Overwritten in place by another sound: the buffers and the conversion
+    // are made for the one loaded.
+    if (info.channels != s.channels() || info.samplerate != s.rate()) {
+      sf_close(file_);
+      file_ = nullptr;
+      return false;
+    }
   }
+  if (!file_) return false;
   if (sf_seek(file_, std::min(target, s.source_frames()), SEEK_SET) < 0) return false;
   if (convert_) SDL_AudioStreamClear(convert_);
   source_at_ = std::min(target, s.source_frames());

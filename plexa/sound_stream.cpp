@@ -55,10 +55,12 @@ void SoundStream::release() {
   std::vector<int16_t>().swap(ring_);
   std::vector<int16_t>().swap(piece_);
   finished_ = true;
+  released_.store(true, std::memory_order_release);
 }
 
 // Filler side, with the ring not ready: nothing reads it meanwhile.
 void SoundStream::start(int64_t frame) {
+  released_.store(false, std::memory_order_relaxed);
   finished_ = false;
   lap_frame_ = frame;
   begin_.store(frame, std::memory_order_relaxed);
@@ -138,16 +140,21 @@ uint64_t stream_underruns() { return underruns.load(std::memory_order_relaxed); 
 
 namespace {
 
+// One decoder thread's own stop and done, shared with it: a thread left
+// behind in a stalled read keeps its state, and a later thread gets another.
+struct WorkerState {
+  std::atomic<bool> stopping{false};
+  bool done = false;  // under Worker::lock
+};
+
 // Never destroyed: it may still be reading when the program ends.
 struct Worker {
   std::mutex lock;
   std::vector<std::shared_ptr<SoundStream>> streams;
   std::thread thread;
-  bool running = false;
-  std::atomic<bool> stopping{false};
+  std::shared_ptr<WorkerState> current;  // the running thread's, if any
   SDL_sem* wake = nullptr;
   std::condition_variable stopped;
-  bool done = false;
 };
 
 Worker& worker() {
@@ -172,32 +179,34 @@ void report_underruns(uint64_t& reported) {
   ::close(fd);
 }
 
-void run(Worker& w) {
+void run(Worker& w, std::shared_ptr<WorkerState> state) {
   pthread_setname_np(pthread_self(), "PlexaDecoder");
   uint64_t reported = ~uint64_t(0);
   std::vector<std::shared_ptr<SoundStream>> streams, gone;
-  while (!w.stopping.load(std::memory_order_acquire)) {
+  while (!state->stopping.load(std::memory_order_acquire)) {
     report_underruns(reported);
     SDL_SemWaitTimeout(w.wake, 100);
     {
       std::lock_guard<std::mutex> guard(w.lock);
-      // A stream no channel holds any more goes here, off the callers' threads.
-      auto kept =
-          std::partition(w.streams.begin(), w.streams.end(),
-                         [](const std::shared_ptr<SoundStream>& s) { return s.use_count() > 1; });
+      if (state->stopping.load(std::memory_order_relaxed)) break;
+      // A stream no channel holds any more goes here, off the callers' threads;
+      // one idle with its decoder let go leaves until a restart adds it again.
+      auto kept = std::partition(
+          w.streams.begin(), w.streams.end(),
+          [](const std::shared_ptr<SoundStream>& s) { return s.use_count() > 1 && !s->dormant(); });
       gone.assign(std::make_move_iterator(kept), std::make_move_iterator(w.streams.end()));
       w.streams.erase(kept, w.streams.end());
       streams = w.streams;
     }
     gone.clear();
     for (const auto& stream : streams) {
-      if (w.stopping.load(std::memory_order_relaxed)) break;
+      if (state->stopping.load(std::memory_order_relaxed)) break;
       stream->fill(false);
     }
     streams.clear();
   }
   std::lock_guard<std::mutex> guard(w.lock);
-  w.done = true;
+  state->done = true;
   w.stopped.notify_all();
 }
 
@@ -206,12 +215,12 @@ void run(Worker& w) {
 void stream_worker_add(std::shared_ptr<SoundStream> stream) {
   Worker& w = worker();
   std::lock_guard<std::mutex> guard(w.lock);
-  w.streams.push_back(std::move(stream));
-  if (!w.running && w.wake) {
-    w.stopping.store(false);
-    w.done = false;
-    w.thread = std::thread(run, std::ref(w));
-    w.running = true;
+  // A restarted stream may not have left yet.
+  if (std::find(w.streams.begin(), w.streams.end(), stream) == w.streams.end())
+    w.streams.push_back(std::move(stream));
+  if (!w.current && w.wake) {
+    w.current = std::make_shared<WorkerState>();
+    w.thread = std::thread(run, std::ref(w), w.current);
   }
   if (w.wake) SDL_SemPost(w.wake);
 }
@@ -224,19 +233,27 @@ void stream_worker_wake() {
 void stream_worker_stop() {
   Worker& w = worker();
   std::unique_lock<std::mutex> guard(w.lock);
-  if (!w.running) return;
-  w.stopping.store(true, std::memory_order_release);
+  if (!w.current) return;
+  // Taken out now: an add while this waits starts a thread of its own.
+  const std::shared_ptr<WorkerState> state = std::move(w.current);
+  std::thread thread = std::move(w.thread);
+  state->stopping.store(true, std::memory_order_release);
   SDL_SemPost(w.wake);
-  const bool done = w.stopped.wait_for(guard, std::chrono::seconds(2), [&] { return w.done; });
-  w.running = false;
+  const bool done = w.stopped.wait_for(guard, std::chrono::seconds(2), [&] { return state->done; });
   guard.unlock();
   if (done) {
-    w.thread.join();
+    thread.join();
     guard.lock();
-    w.streams.clear();
+    if (!w.current) w.streams.clear();
   } else {
-    w.thread.detach();
+    thread.detach();
   }
+}
+
+size_t stream_worker_streams() {
+  Worker& w = worker();
+  std::lock_guard<std::mutex> guard(w.lock);
+  return w.streams.size();
 }
 
 }  // namespace plexa

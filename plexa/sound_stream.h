@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,10 @@ class SoundStream {
   // Under the mixer lock or on the audio thread: the channel ended or
   // stopped; its decoder and ring may go until it is restarted.
   void set_idle() { idle_.store(true, std::memory_order_release); }
+  // Idle with its decoder and ring let go: nothing to fill until a restart.
+  bool dormant() const {
+    return idle_.load(std::memory_order_acquire) && released_.load(std::memory_order_acquire);
+  }
 
   // Off the audio thread, without the mixer lock: decodes ahead, up to
   // `most` frames (or until the ring is full). With `wait` false it gives
@@ -72,6 +77,7 @@ class SoundStream {
   std::atomic<int64_t> begin_{0}, end_{0};
   std::atomic<int64_t> stops_at_{INT64_MAX};
   std::atomic<bool> idle_{false};
+  std::atomic<bool> released_{false};
   std::atomic<uint32_t> wanted_copy_{0};  // wanted_, for the filler
   std::vector<int16_t> ring_;
 
@@ -84,13 +90,16 @@ class SoundStream {
 };
 
 // The engine's decoder thread: fills every stream it has been given while
-// something still plays it; started on first use.
+// something still plays it; started on first use. A stream that goes idle
+// leaves it once its decoder is let go: add it again when it restarts.
 void stream_worker_add(std::shared_ptr<SoundStream> stream);
 // From the audio thread: no lock taken, no wait.
 void stream_worker_wake();
 // Joins the thread (or, if a read of a stalled file system holds it, leaves
 // it after a while); the next add starts it again.
 void stream_worker_stop();
+// How many streams the decoder thread has now; for the tests.
+size_t stream_worker_streams();
 
 // Times a playing stream had no frame ready for the mixer; written to the
 // file named by PLEXA_UNDERRUN_FILE, when set, as it changes.

@@ -175,22 +175,25 @@ TEST_F(StreamedSound, OtherRatesAndMonoPlayToTheirLength) {
   EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](int16_t s) { return std::abs(s) > 8000; }));
 }
 
-// A file cut while it plays ends its channel where its samples stop; one
-// deleted, or replaced by another of its name, plays on to its end as loaded.
+// A file cut while it plays ends its channel where its samples stop, at any
+// pitch; one deleted, or replaced by another of its name, plays on to its end
+// as loaded.
 TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
   const auto ramp = [](uint32_t i) { return int16_t(1 + i % 30000); };
   const auto wav = wav_bytes(4, kRate, ramp);
-  enum Change { Cut, Deleted, Replaced, Overwritten };
-  for (const Change change : {Cut, Deleted, Replaced, Overwritten}) {
+  enum Change { Cut, CutPitched, Deleted, Replaced, Overwritten };
+  for (const Change change : {Cut, CutPitched, Deleted, Replaced, Overwritten}) {
     SCOPED_TRACE(int(change));
     const std::string file = temp_path("changing.wav");
     write_file(file, wav);
     const EffectHandle effect = Effect_Load_e(e, file.c_str());
     ASSERT_NE(effect, 0u);
-    const ChannelHandle channel = Effect_Play_e(e, effect);
+    const ChannelHandle channel = change == CutPitched ? Effect_PlayEx_e(e, effect, 100, 0, 0.8f, 0)
+                                                       : Effect_Play_e(e, effect);
     ASSERT_TRUE(wait_for_position(channel, 0.1f));
     switch (change) {
       case Cut:
+      case CutPitched:
         ASSERT_EQ(truncate(file.c_str(), 44 + 4 * kRate), 0);
         break;  // after 1 s
       case Deleted:
@@ -210,10 +213,11 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
       }
     }
     // Past what was decoded ahead, so that what follows is read after the change.
-    if (change != Cut) Channel_SetPos_e(e, channel, 3.0f);
+    const bool cut = change == Cut || change == CutPitched;
+    if (!cut) Channel_SetPos_e(e, channel, 3.0f);
     EXPECT_TRUE(wait_for_end(channel));
     const float length = Channel_GetLength_e(e, channel), position = Channel_GetPos_e(e, channel);
-    if (change == Cut) {
+    if (cut) {
       EXPECT_FLOAT_EQ(position, 1.0f);
     } else if (change != Overwritten) {
       EXPECT_FLOAT_EQ(position, length);
@@ -234,6 +238,48 @@ TEST_F(StreamedSound, AFileCutDeletedOrReplacedWhilePlaying) {
   EXPECT_TRUE(wait_for_end(channel));
   EXPECT_GT(Channel_GetPos_e(e, channel), 1.5f);
   EXPECT_LT(Channel_GetPos_e(e, channel), 2.5f);
+}
+
+// An Ogg overwritten in place by one of other channels or rate is not read
+// into buffers made for the first: the channel ends where it next seeks.
+TEST_F(StreamedSound, AnOggOverwrittenWithAnotherLayoutEndsAtTheNextSeek) {
+  struct Case {
+    const char* layout;  // sox's rate and channels of the new file
+  };
+  const std::string ogg = temp_path("changing.ogg"), other = temp_path("other.ogg");
+  for (const Case c : {Case{"-r 44100 -c 6"}, Case{"-r 22050 -c 2"}}) {
+    SCOPED_TRACE(c.layout);
+    // The new one shorter: it is read only as far as the first one's size.
+    ASSERT_TRUE(run("sox -n -r 44100 -c 2 '" + ogg + "' synth 8 sine 440 vol 0.5"));
+    ASSERT_TRUE(
+        run(std::string("sox -n ") + c.layout + " '" + other + "' synth 2 sine 300 vol 0.5"));
+    const EffectHandle effect = Effect_Load_e(e, ogg.c_str());
+    ASSERT_NE(effect, 0u);
+    const ChannelHandle channel = Effect_Play_e(e, effect);
+    ASSERT_TRUE(wait_for_position(channel, 0.1f));
+    write_file(ogg, read_file(other));  // same file, truncated and written again
+    Channel_SetPos_e(e, channel, 0.5f);
+    EXPECT_TRUE(wait_for_end(channel));
+    EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), 0.5f);
+    Effect_Free_e(e, effect);
+  }
+}
+
+// A channel that ran out gives its stream up; put back and resumed, it plays
+// on to its end again, well past the frames decoded before Resume returns.
+TEST_F(StreamedSound, AnEndedChannelResumedPlaysToItsEndAgain) {
+  const std::string file = temp_path("again.wav");
+  write_file(file, wav_bytes(1.5, 440));
+  const EffectHandle effect = Effect_Load_e(e, file.c_str());
+  ASSERT_NE(effect, 0u);
+  const ChannelHandle channel = Effect_Play_e(e, effect);
+  ASSERT_TRUE(wait_for_end(channel));
+  Channel_SetPos_e(e, channel, 0.25f);
+  std::this_thread::sleep_for(300ms);  // for the decoder thread to let it go
+  Channel_Resume_e(e, channel);
+  EXPECT_NE(Channel_IsPlaying_e(e, channel), 0);
+  EXPECT_TRUE(wait_for_end(channel));
+  EXPECT_FLOAT_EQ(Channel_GetPos_e(e, channel), Channel_GetLength_e(e, channel));
 }
 
 // The load and the first frames cost the same for a long file as for a short one.
