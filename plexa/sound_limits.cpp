@@ -39,6 +39,8 @@ struct Facts {
   std::optional<double> seconds;
   // The decoder renders no more than `seconds`, give or take a release.
   bool seconds_bound_decode = false;
+  // Only the header is asked for, not the length: a reader may stop early.
+  bool header_only = false;
 };
 
 // A kind's reader: false when the header is not one a recording has.
@@ -457,6 +459,9 @@ bool read_ogg(const uint8_t* data, size_t size, Facts& facts) {
     const uint8_t* packet = data + at + 27 + segments;
     const size_t there = std::min(body, size - (at + 27 + segments));
     const uint32_t serial = le32(data + at + 14);
+    // Every stream's first page comes before any other page: past them, only
+    // the length is left to learn, which would take a walk of the whole file.
+    if (facts.header_only && !(data[at + 5] & 0x02)) return true;
     auto stream = std::find_if(streams.begin(), streams.end(),
                                [&](const Stream& s) { return s.serial == serial; });
     if (stream == streams.end() && (data[at + 5] & 0x02)) {
@@ -523,6 +528,7 @@ bool sound_header_allowed(const uint8_t* data, size_t size) {
   if (!data || size == 0) return false;
   const SoundKind* kind = sound_kind(data, size);
   Facts facts;
+  facts.header_only = true;
   return !kind || kind->read(data, size, facts);
 }
 
