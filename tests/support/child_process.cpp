@@ -145,6 +145,11 @@ std::optional<int> ChildProcess::wait_exit(milliseconds timeout) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(milliseconds(10));
   }
+  // What the child wrote before it ended may still wait in the pipe: let the
+  // reader take it, so lines() is complete. A grandchild that keeps the pipe
+  // open only delays this by the bound.
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, milliseconds(1000), [this] { return stderr_closed_; });
   return exit_code_;
 }
 

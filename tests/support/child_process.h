@@ -41,7 +41,8 @@ class ChildProcess {
   std::vector<std::string> lines();
   // The same as one text, each line ended with '\n'.
   std::string stderr_text();
-  // The exit code (128 + signal for a killed child), nullopt when still running after timeout.
+  // The exit code (128 + signal for a killed child), nullopt when still running after timeout;
+  // once it ended, lines() holds all it wrote.
   std::optional<int> wait_exit(milliseconds timeout);
   // True while the child has not ended.
   bool running();
